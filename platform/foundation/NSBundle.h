@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSURL.h"
+
+// An application bundle: a directory that holds the executable and a Resources folder.
+class NSBundle final : public NSObject {
+ public:
+  explicit NSBundle(std::string bundlePath);
+
+  // The bundle directory that holds the running executable (unless a test has chosen another).
+  static std::shared_ptr<NSBundle> mainBundle();
+  // Makes a directory the main bundle for the rest of the process, or until reset with an empty
+  // path (for tests).
+  static void setMainBundlePathForTesting(std::string bundlePath);
+
+  const std::string& bundlePath() const { return bundlePath_; }
+  std::string resourcePath() const { return bundlePath_ + "/Resources"; }
+  // The file URL of Resources/<name>.<extension>; none when no such regular file exists.
+  // Asked anew on every call: nothing is cached.
+  std::shared_ptr<NSURL> URLForResource(std::string_view name, std::string_view extension) const;
+
+ private:
+  std::string bundlePath_;
+};

@@ -1,0 +1,106 @@
+#include "platform/foundation/ObjCClass.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NSString.h"
+
+namespace {
+
+class Greeter : public NSObject {
+ public:
+  std::string greeting = "hello";
+};
+
+// Registered once for the whole test program, as load-time registration would.
+const Class& greeterClass() {
+  static const Class cls = [] {
+    ObjCClass::Description d;
+    d.name = "TestGreeter";
+    d.initializer = [] { return std::make_shared<Greeter>(); };
+    d.classMethods["kind"] = [] { return NSString::make("greeter"); };
+    d.instanceMethods["greeting"] = [](NSObject& self, std::span<const Id>) -> Id {
+      return NSString::make(static_cast<Greeter&>(self).greeting);
+    };
+    return objc_registerClass(std::move(d));
+  }();
+  return cls;
+}
+
+const Class& loudGreeterClass() {
+  static const Class cls = [] {
+    greeterClass();
+    ObjCClass::Description d;
+    d.name = "Talvorin.LoudGreeter";
+    d.superclassName = "TestGreeter";
+    d.initializer = [] {
+      auto g = std::make_shared<Greeter>();
+      g->greeting = "HELLO";
+      return g;
+    };
+    return objc_registerClass(std::move(d));
+  }();
+  return cls;
+}
+
+std::string text(const Id& object) {
+  auto s = std::dynamic_pointer_cast<NSString>(object);
+  return s ? s->value() : "<none>";
+}
+
+TEST(ObjCClassTest, LooksClassesUpByTheirRuntimeNames) {
+  EXPECT_EQ(NSClassFromString("TestGreeter"), greeterClass());
+  EXPECT_EQ(NSClassFromString("Talvorin.LoudGreeter"), loudGreeterClass());
+  EXPECT_EQ(NSClassFromString("LoudGreeter"), nullptr) << "a qualified name has no bare alias";
+  EXPECT_EQ(NSClassFromString("NoSuchClass"), nullptr);
+  EXPECT_EQ(NSClassFromString(""), nullptr);
+  EXPECT_EQ(NSStringFromClass(loudGreeterClass()), "Talvorin.LoudGreeter");
+  EXPECT_EQ(NSStringFromClass(Class()), "");
+}
+
+TEST(ObjCClassTest, SubclassesInheritMethodsAndKnowTheirAncestors) {
+  const Class root = NSClassFromString("NSObject");
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(loudGreeterClass()->isSubclassOfClass(*greeterClass()));
+  EXPECT_TRUE(loudGreeterClass()->isSubclassOfClass(*root));
+  EXPECT_TRUE(greeterClass()->isSubclassOfClass(*greeterClass()));
+  EXPECT_FALSE(greeterClass()->isSubclassOfClass(*loudGreeterClass()));
+  EXPECT_TRUE(loudGreeterClass()->respondsToSelector("kind"));
+  EXPECT_EQ(text(loudGreeterClass()->performSelector("kind")), "greeter");
+  EXPECT_TRUE(loudGreeterClass()->ownClassMethodNames().empty());
+}
+
+TEST(ObjCClassTest, InstancesAreMadeByThePlainInitialiserAndAnswerTheirMethods) {
+  Id object = loudGreeterClass()->newInstance();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(&object->objcClass(), loudGreeterClass().get());
+  EXPECT_TRUE(object->isKindOfClass(*greeterClass()));
+  EXPECT_TRUE(object->respondsToSelector("greeting"));
+  EXPECT_EQ(text(object->performSelector("greeting")), "HELLO");
+}
+
+TEST(ObjCClassTest, UnknownSelectorsAnswerNone) {
+  Id object = greeterClass()->newInstance();
+  EXPECT_FALSE(object->respondsToSelector("shout"));
+  EXPECT_EQ(object->performSelector("shout"), nullptr);
+  EXPECT_FALSE(greeterClass()->respondsToSelector("shout"));
+  EXPECT_EQ(greeterClass()->performSelector("shout"), nullptr);
+}
+
+TEST(ObjCClassTest, AnObjectMadeOutsideTheRegistryIsAPlainNSObject) {
+  auto plain = std::make_shared<Greeter>();
+  EXPECT_EQ(plain->objcClass().name(), "NSObject");
+  EXPECT_FALSE(plain->respondsToSelector("greeting"));
+}
+
+TEST(ObjCClassDeathTest, RegisteringANameTwiceStopsWithAMessage) {
+  greeterClass();
+  EXPECT_DEATH(
+      {
+        ObjCClass::Description d;
+        d.name = "TestGreeter";
+        objc_registerClass(std::move(d));
+      },
+      "class \"TestGreeter\" is registered twice");
+}
+
+}  // namespace
