@@ -1,16 +1,22 @@
-# talvorin_library(NAME [OBJECT] SOURCES ... DEPS ...)
+# talvorin_library(NAME [LOAD_TIME] SOURCES ... DEPS ...)
 # A library of ours: warnings as errors, the repository root on the include path so that
-# headers are included as "platform/foundation/NSURL.h". OBJECT libraries are used for code that
-# registers itself at load time, so that the linker never drops an unreferenced registration.
+# headers are included as "platform/foundation/NSURL.h".
+# LOAD_TIME marks a library with load-time registrations (classes, modules) that nothing refers
+# to by symbol: every consumer links the whole archive, so that the linker never drops one.
 function(talvorin_library name)
-  cmake_parse_arguments(ARG "OBJECT" "" "SOURCES;DEPS" ${ARGN})
-  if(ARG_OBJECT)
-    add_library(${name} OBJECT ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "LOAD_TIME" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_LOAD_TIME)
+    set(archive ${name}_archive)
+    add_library(${archive} STATIC ${ARG_SOURCES})
+    target_include_directories(${archive} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${archive} PUBLIC ${ARG_DEPS} PRIVATE talvorin_warnings)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE talvorin_warnings)
   endif()
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE talvorin_warnings)
 endfunction()
 
 # talvorin_test(NAME SOURCES ... DEPS ...): one GoogleTest executable, its tests known to CTest.

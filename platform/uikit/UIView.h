@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/uikit/CGGeometry.h"
+#include "platform/uikit/UIInteraction.h"
+#include "platform/uikit/UIResponder.h"
+
+// A rectangle in a window's view hierarchy. Nothing is drawn: a view keeps the state that the
+// application and the UI runtime set on it, so that it can be inspected. Main thread only.
+//
+// Ownership: a view owns its subviews and its interactions; a subview refers to its superview
+// weakly.
+class UIView : public UIResponder {
+ public:
+  UIView() : UIView(CGRectZero) {}
+  explicit UIView(CGRect frame) : frame_(frame) {}
+
+  CGRect frame() const { return frame_; }
+  virtual void setFrame(CGRect frame) { frame_ = frame; }
+  CGRect bounds() const { return CGRect{{0, 0}, frame_.size}; }
+
+  CGFloat alpha() const { return alpha_; }
+  void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+  bool isHidden() const { return hidden_; }
+  virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  long tag() const { return tag_; }
+  void setTag(long tag) { tag_ = tag; }
+
+  // Adds the view at the end of the subviews, taking it from its former superview.
+  void addSubview(const std::shared_ptr<UIView>& view);
+  void removeFromSuperview();
+  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+  std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+
+  void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
+  const std::vector<std::shared_ptr<UIInteraction>>& interactions() const { return interactions_; }
+
+ private:
+  CGRect frame_;
+  CGFloat alpha_ = 1.0;
+  bool hidden_ = false;
+  long tag_ = 0;
+  std::vector<std::shared_ptr<UIView>> subviews_;
+  std::weak_ptr<UIView> superview_;
+  std::vector<std::shared_ptr<UIInteraction>> interactions_;
+};
