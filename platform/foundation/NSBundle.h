@@ -19,6 +19,8 @@ class NSBundle final : public NSObject {
   static void setMainBundlePathForTesting(std::string bundlePath);
 
   const std::string& bundlePath() const { return bundlePath_; }
+  // The application's reverse-DNS identifier; the same for every bundle of this program.
+  std::string bundleIdentifier() const { return "com.talvorin.Talvorin"; }
   std::string resourcePath() const { return bundlePath_ + "/Resources"; }
   // The file URL of Resources/<name>.<extension>; none when no such regular file exists.
   // Asked anew on every call: nothing is cached.

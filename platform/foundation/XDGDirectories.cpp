@@ -1,0 +1,67 @@
+#include "platform/foundation/XDGDirectories.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/NSBundle.h"
+
+namespace xdg {
+namespace {
+
+std::filesystem::path homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  return "/";
+}
+
+std::filesystem::path fromEnvironment(const char* name, const char* fallbackUnderHome) {
+  if (const char* value = std::getenv(name); value != nullptr && value[0] == '/') return value;
+  return homeDirectory() / fallbackUnderHome;
+}
+
+bool isPrivateDirectory(const std::filesystem::path& directory) {
+  struct stat info{};
+  if (lstat(directory.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path stateHome() { return fromEnvironment("XDG_STATE_HOME", ".local/state"); }
+
+bool ensurePrivateDirectory(const std::filesystem::path& directory) {
+  std::error_code error;
+  if (!std::filesystem::exists(directory, error)) {
+    std::filesystem::create_directories(directory.parent_path(), error);
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return isPrivateDirectory(directory);
+}
+
+std::optional<std::filesystem::path> runtimeDirectory() {
+  if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/') {
+    if (isPrivateDirectory(value)) return std::filesystem::path(value);
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  std::filesystem::path base = (temporary != nullptr && temporary[0] == '/') ? temporary : "/tmp";
+  auto directory = base / ("talvorin-runtime-" + std::to_string(getuid()));
+  if (ensurePrivateDirectory(directory)) return directory;
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> applicationStateDirectory() {
+  auto directory = stateHome() / NSBundle::mainBundle()->bundleIdentifier();
+  if (ensurePrivateDirectory(directory)) return directory;
+  return std::nullopt;
+}
+
+}  // namespace xdg

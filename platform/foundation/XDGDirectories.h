@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+// The per-user directories where state that outlives the process is kept, as the XDG base
+// directory rules place them. Read from the environment on every call, so tests can point them
+// at a temporary directory.
+namespace xdg {
+
+// $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path dataHome();
+// $XDG_STATE_HOME, else ~/.local/state.
+std::filesystem::path stateHome();
+// $XDG_RUNTIME_DIR when it is set, absolute, a directory owned by this user and closed to others;
+// else a directory of this user's under the temporary directory ($TMPDIR, else /tmp), created
+// with mode 0700. None when neither can be had safely.
+std::optional<std::filesystem::path> runtimeDirectory();
+// stateHome()/<the application's bundle identifier>, created with mode 0700 when missing. None when
+// it cannot be created.
+std::optional<std::filesystem::path> applicationStateDirectory();
+// Creates the directory (and missing parents) with mode 0700 and checks that it is a directory
+// owned by this user, not a link. False when that does not hold.
+bool ensurePrivateDirectory(const std::filesystem::path& directory);
+
+}  // namespace xdg
