@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -18,8 +19,8 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
   NSObject& operator=(const NSObject&) = delete;
   virtual ~NSObject() = default;
 
-  // The class that made this object. An object made directly in C++ rather than through its
-  // class's initialiser answers the root class NSObject.
+  // The class that made this object. An object made directly in C++ belongs to the class
+  // registered for its C++ type, or else to the root class NSObject.
   const ObjCClass& objcClass() const;
   bool isKindOfClass(const ObjCClass& cls) const;
   bool respondsToSelector(std::string_view selector) const;
@@ -28,5 +29,5 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
 
  private:
   friend class ObjCClass;
-  const ObjCClass* isa_ = nullptr;
+  mutable std::atomic<const ObjCClass*> isa_{nullptr};
 };

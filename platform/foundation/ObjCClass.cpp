@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <typeindex>
 #include <unordered_map>
 
 namespace {
@@ -26,7 +27,18 @@ class ClassRegistry {
     }
     auto cls = std::make_shared<const ObjCClass>(std::move(description));
     classes_.emplace(name, cls);
+    if (const auto& type = cls->instanceType()) {
+      // A type shared by several classes belongs to none of them.
+      auto [it, added] = classesByType_.emplace(*type, cls.get());
+      if (!added) it->second = nullptr;
+    }
     return cls;
+  }
+
+  const ObjCClass* findByType(std::type_index type) const {
+    std::lock_guard lock(mutex_);
+    auto it = classesByType_.find(type);
+    return it == classesByType_.end() ? nullptr : it->second;
   }
 
   Class find(std::string_view name) const {
@@ -49,13 +61,19 @@ class ClassRegistry {
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Class> classes_;
+  std::unordered_map<std::type_index, const ObjCClass*> classesByType_;
   Class root_;
 };
 
 }  // namespace
 
 const ObjCClass& NSObject::objcClass() const {
-  return isa_ != nullptr ? *isa_ : ClassRegistry::shared().root();
+  if (const ObjCClass* cls = isa_.load(std::memory_order_acquire)) return *cls;
+  if (const ObjCClass* cls = ClassRegistry::shared().findByType(typeid(*this))) {
+    isa_.store(cls, std::memory_order_release);
+    return *cls;
+  }
+  return ClassRegistry::shared().root();
 }
 
 bool NSObject::isKindOfClass(const ObjCClass& cls) const {
@@ -131,7 +149,7 @@ Id ObjCClass::sendInstanceMethod(NSObject& receiver, std::string_view selector,
 Id ObjCClass::newInstance() const {
   if (!description_.initializer) return nullptr;
   Id object = description_.initializer();
-  if (object) object->isa_ = this;
+  if (object) object->isa_.store(this, std::memory_order_release);
   return object;
 }
 

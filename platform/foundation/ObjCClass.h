@@ -5,7 +5,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/foundation/NSObject.h"
@@ -31,6 +33,9 @@ class ObjCClass final : public NSObject {
     Initializer initializer;                  // empty: the class cannot be instantiated by name
     std::map<std::string, ClassMethod, std::less<>> classMethods;
     std::map<std::string, InstanceMethod, std::less<>> instanceMethods;
+    // The C++ type of the instances, when one type serves this class alone: an object of that type
+    // made directly in C++ (not through the initialiser) still belongs to this class.
+    std::optional<std::type_index> instanceType;
   };
 
   explicit ObjCClass(Description description);
@@ -54,6 +59,7 @@ class ObjCClass final : public NSObject {
 
   // The plain initialiser ("new"); none when the class has no initialiser or it answered none.
   Id newInstance() const;
+  const std::optional<std::type_index>& instanceType() const { return description_.instanceType; }
 
  private:
   const ClassMethod* findClassMethod(std::string_view selector) const;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeindex>
 #include <utility>
 
 #include "platform/foundation/ObjCClass.h"
@@ -16,7 +17,7 @@
 //       .registerClass();
 //
 // Instances made by name come from the plain initialiser (std::make_shared<T>() unless another is
-// given). Method bodies receive the object as T&: the registry only sends a class's instance
+// given); a T made directly in C++ belongs to the class as well, unless several classes share T. Method bodies receive the object as T&: the registry only sends a class's instance
 // methods to objects that class made.
 template <class T>
 class ObjCClassBuilder {
@@ -24,6 +25,7 @@ class ObjCClassBuilder {
   explicit ObjCClassBuilder(std::string name, std::string superclassName = "NSObject") {
     description_.name = std::move(name);
     description_.superclassName = std::move(superclassName);
+    description_.instanceType = std::type_index(typeid(T));
     if constexpr (std::is_default_constructible_v<T>) {
       description_.initializer = [] { return std::make_shared<T>(); };
     }

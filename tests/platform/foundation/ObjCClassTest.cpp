@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/ObjCClassBuilder.h"
 
 namespace {
 
@@ -86,10 +87,23 @@ TEST(ObjCClassTest, UnknownSelectorsAnswerNone) {
   EXPECT_EQ(greeterClass()->performSelector("shout"), nullptr);
 }
 
-TEST(ObjCClassTest, AnObjectMadeOutsideTheRegistryIsAPlainNSObject) {
-  auto plain = std::make_shared<Greeter>();
-  EXPECT_EQ(plain->objcClass().name(), "NSObject");
-  EXPECT_FALSE(plain->respondsToSelector("greeting"));
+class Counter : public NSObject {};
+class Unregistered : public NSObject {};
+
+TEST(ObjCClassTest, AnObjectMadeInCxxBelongsToTheClassOfItsTypeWhenThatTypeIsUnambiguous) {
+  static const Class counter = ObjCClassBuilder<Counter>("TestCounter")
+                                   .method("tick", [](Counter&) {})
+                                   .registerClass();
+  auto direct = std::make_shared<Counter>();
+  EXPECT_EQ(&direct->objcClass(), counter.get());
+  EXPECT_TRUE(direct->respondsToSelector("tick"));
+
+  // The greeter classes were described without a C++ type, so a Greeter made in C++ is claimed by
+  // neither of them.
+  loudGreeterClass();
+  EXPECT_EQ(std::make_shared<Greeter>()->objcClass().name(), "NSObject");
+  EXPECT_EQ(std::make_shared<Unregistered>()->objcClass().name(), "NSObject");
+  EXPECT_FALSE(std::make_shared<Unregistered>()->respondsToSelector("greeting"));
 }
 
 TEST(ObjCClassDeathTest, RegisteringANameTwiceStopsWithAMessage) {
