@@ -37,9 +37,8 @@ struct RCTMethodInfo {
 // promise counts, later ones are logged and ignored.
 using RCTPromiseResolveBlock = std::function<void(Id result)>;
 // Rejects a promise with an error whose message and `code` are the given texts.
-using RCTPromiseRejectBlock =
-    std::function<void(const std::string& code, const std::string& message,
-                       const std::shared_ptr<NSError>& error)>;
+using RCTPromiseRejectBlock = std::function<void(
+    const std::string& code, const std::string& message, const std::shared_ptr<NSError>& error)>;
 
 using RCTPromiseResolveBlockObject = NSBlock<void(Id)>;
 using RCTPromiseRejectBlockObject =

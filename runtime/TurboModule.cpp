@@ -18,8 +18,8 @@ ObjCTurboModule::ObjCTurboModule(const InitParams& params)
 jsi::Value ObjCTurboModule::invokeObjCMethod(jsi::Runtime& runtime,
                                              TurboModuleMethodValueKind valueKind,
                                              const std::string& methodName,
-                                             std::string_view selector,
-                                             const jsi::Value* arguments, std::size_t count) {
+                                             std::string_view selector, const jsi::Value* arguments,
+                                             std::size_t count) {
   if (valueKind != VoidKind) {
     RCTLogNativeInternal(RCTLogLevel::Error, "ObjCTurboModule", __LINE__,
                          "Method %@.%@ asks for a kind of result that is not supported",

@@ -15,7 +15,8 @@ class JSStringHolder {
  public:
   explicit JSStringHolder(std::string_view utf8) : string_(makeJSString(utf8)) {}
   static JSStringHolder adopt(JSStringRef string) { return JSStringHolder(string); }
-  JSStringHolder(JSStringHolder&& other) noexcept : string_(std::exchange(other.string_, nullptr)) {}
+  JSStringHolder(JSStringHolder&& other) noexcept
+      : string_(std::exchange(other.string_, nullptr)) {}
   JSStringHolder(const JSStringHolder&) = delete;
   JSStringHolder& operator=(const JSStringHolder&) = delete;
   ~JSStringHolder() {

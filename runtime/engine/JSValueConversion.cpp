@@ -134,9 +134,8 @@ Id objectFromJSValue(JSContextRef context, JSValueRef value) {
   if (object == nullptr || JSObjectIsFunction(context, object)) return nullptr;
   if (JSValueIsArray(context, value)) {
     JSStringHolder lengthName("length");
-    const auto length = static_cast<unsigned>(
-        JSValueToNumber(context, JSObjectGetProperty(context, object, lengthName.get(), nullptr),
-                        nullptr));
+    const auto length = static_cast<unsigned>(JSValueToNumber(
+        context, JSObjectGetProperty(context, object, lengthName.get(), nullptr), nullptr));
     std::vector<Id> items;
     items.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
@@ -174,7 +173,8 @@ JSValueRef jsValueFromObject(JSContextRef context, const Id& object) {
     JSObjectRef result = JSObjectMakeArray(context, 0, nullptr, nullptr);
     unsigned index = 0;
     for (const Id& item : array->objects()) {
-      JSObjectSetPropertyAtIndex(context, result, index++, jsValueFromObject(context, item), nullptr);
+      JSObjectSetPropertyAtIndex(context, result, index++, jsValueFromObject(context, item),
+                                 nullptr);
     }
     return result;
   }

@@ -1,0 +1,86 @@
+#include "runtime/RCTPromise.h"
+
+#include <atomic>
+
+#include "runtime/RCTLog.h"
+#include "runtime/engine/HostFunction.h"
+#include "runtime/engine/JSExecutor.h"
+#include "runtime/engine/JSStringHolder.h"
+#include "runtime/engine/JSValueConversion.h"
+
+namespace rn {
+namespace {
+
+struct PromiseState {
+  std::atomic<bool> settled{false};
+  std::weak_ptr<JSExecutor> executor;
+  std::string methodName;
+  jsi::Value resolve;  // made, read and released on the JavaScript thread
+  jsi::Value reject;
+
+  // True for the first settlement only.
+  bool claim(const char* how) {
+    if (!settled.exchange(true)) return true;
+    RCTLogNativeInternal(RCTLogLevel::Error, "RCTPromise", __LINE__,
+                         "Tried to %@ the promise of %@ more than once; the call is ignored",
+                         {how, methodName});
+    return false;
+  }
+
+  // Runs on the JavaScript thread; lets go of both functions afterwards.
+  void settle(const std::function<JSValueRef(JSContextRef)>& makeValue, bool fulfil) {
+    auto self = executor.lock();
+    if (!self) return;
+    JSContextRef context = self->globalContext();
+    JSValueRef argument = makeValue(context);
+    const jsi::Value& function = fulfil ? resolve : reject;
+    JSObjectRef callable = JSValueToObject(context, function.toEngineValue(context), nullptr);
+    self->call(callable, nullptr, {&argument, 1});
+    resolve = jsi::Value();
+    reject = jsi::Value();
+  }
+};
+
+}  // namespace
+
+JSObjectRef makeRejectionError(JSContextRef context, const std::string& code,
+                               const std::string& message) {
+  JSObjectRef error = makeError(context, message);
+  setProperty(context, error, "code", JSValueMakeString(context, JSStringHolder(code).get()));
+  return error;
+}
+
+RCTPromiseCallbacks makePromise(const std::shared_ptr<JSExecutor>& executor, std::string methodName,
+                                JSObjectRef* promise) {
+  JSContextRef context = executor->globalContext();
+  JSObjectRef resolve = nullptr;
+  JSObjectRef reject = nullptr;
+  *promise = JSObjectMakeDeferredPromise(context, &resolve, &reject, nullptr);
+  auto state = std::make_shared<PromiseState>();
+  state->executor = executor;
+  state->methodName = std::move(methodName);
+  state->resolve = jsi::Value(*executor, resolve);
+  state->reject = jsi::Value(*executor, reject);
+
+  RCTPromiseCallbacks callbacks;
+  callbacks.resolve = [state](Id result) {
+    if (!state->claim("resolve")) return;
+    if (auto self = state->executor.lock()) {
+      self->invokeAsync([state, result = std::move(result)] {
+        state->settle([&](JSContextRef c) { return jsValueFromObject(c, result); }, true);
+      });
+    }
+  };
+  callbacks.reject = [state](const std::string& code, const std::string& message,
+                             const std::shared_ptr<NSError>&) {
+    if (!state->claim("reject")) return;
+    if (auto self = state->executor.lock()) {
+      self->invokeAsync([state, code, message] {
+        state->settle([&](JSContextRef c) { return makeRejectionError(c, code, message); }, false);
+      });
+    }
+  };
+  return callbacks;
+}
+
+}  // namespace rn

@@ -1,0 +1,280 @@
+#include "runtime/RCTInstance.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/NSString.h"
+#include "tests/runtime/TestModules.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace talvorin::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RCTInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestModules();
+    ModuleRecorder::shared().clear();
+    instance_ = rn::RCTInstance::create(nullptr);
+  }
+  void TearDown() override {
+    instance_.reset();
+    environment_.runUntilIdle();
+  }
+
+  // Runs script text and serves the main queue until a log line holds the fragment.
+  bool run(const std::string& script, const std::string& until) {
+    instance_->evaluateScript(script, "/bundle/test.js");
+    return waitForLog(until);
+  }
+  bool waitForLog(const std::string& fragment) {
+    if (environment_.runUntil([&] { return capture_.count(fragment) > 0; })) return true;
+    for (const auto& line : capture_.lines()) ADD_FAILURE() << "logged: " << line.text;
+    return false;
+  }
+
+  TaskEnvironment environment_;
+  console::Capture capture_;
+  std::shared_ptr<rn::RCTInstance> instance_;
+};
+
+TEST_F(RCTInstanceTest, PromiseResultsArriveAsJavaScriptValues) {
+  struct Case {
+    const char* kind;
+    const char* expected;
+  } cases[] = {
+      {"none", "answer none undefined undefined"},
+      {"yes", "answer yes boolean true"},
+      {"no", "answer no boolean false"},
+      {"text", "answer text string some text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.answer('") + c.kind +
+                        "').then(v => console.log('answer', '" + c.kind +
+                        "', typeof v, String(v)));",
+                    c.expected));
+  }
+}
+
+TEST_F(RCTInstanceTest, RejectionGivesAnErrorWithMessageAndCode) {
+  EXPECT_TRUE(
+      run("NativeModules.TestEchoModule.fail('APP_GROUP_ERROR', 'Cannot open App Group: g')"
+          "  .catch(e => console.log('rejected', e instanceof Error, e.message, e.code));",
+          "rejected true Cannot open App Group: g APP_GROUP_ERROR"));
+}
+
+TEST_F(RCTInstanceTest, OnlyTheFirstSettlementCountsAndLaterOnesAreLogged) {
+  EXPECT_TRUE(
+      run("NativeModules.TestEchoModule.twice().then(v => console.log('settled with', v),"
+          " e => console.log('settled with error'));",
+          "settled with first"));
+  EXPECT_EQ(capture_.count("Tried to reject the promise of TestEchoModule.twice more than once"),
+            1u);
+  EXPECT_EQ(capture_.count("Tried to resolve the promise of TestEchoModule.twice more than once"),
+            1u);
+  EXPECT_EQ(capture_.count("settled with error"), 0u);
+}
+
+TEST_F(RCTInstanceTest, APromiseSettledFromAnotherThreadSettlesOnTheJavaScriptThread) {
+  EXPECT_TRUE(run("NativeModules.TestEchoModule.later().then(v => console.log('later:', v));",
+                  "later: from a worker"));
+}
+
+TEST_F(RCTInstanceTest, CallsRunOneAfterAnotherOnTheModuleQueueAfterTheCallReturns) {
+  EXPECT_TRUE(
+      run("const m = NativeModules.TestEchoModule;"
+          "const answers = [m.record('a'), m.record('b'), m.shout('c')];"
+          "console.log('returned', answers.every(a => a === undefined));",
+          "returned true"));
+  ASSERT_TRUE(environment_.runUntil([] { return ModuleRecorder::shared().calls().size() == 3; }));
+  auto calls = ModuleRecorder::shared().calls();
+  EXPECT_THAT(ModuleRecorder::shared().texts(), ElementsAre("a", "b", "said c"));
+  for (const auto& call : calls) {
+    EXPECT_FALSE(call.onMainThread);
+    EXPECT_EQ(call.thread, calls.front().thread);
+  }
+}
+
+TEST_F(RCTInstanceTest, AModuleIsMadeOnceOnFirstUseAndMainQueueModulesUpFront) {
+  EXPECT_TRUE(TestMainModule::madeOnMainThread);
+  const int echoBefore = TestEchoModule::instancesMade;
+  EXPECT_TRUE(
+      run("NativeModules.TestEchoModule.record('x'); NativeModules.TestEchoModule.record('y');"
+          "console.log('queued');",
+          "queued"));
+  ASSERT_TRUE(environment_.runUntil([] { return ModuleRecorder::shared().calls().size() == 2; }));
+  EXPECT_EQ(TestEchoModule::instancesMade - echoBefore, 1);
+}
+
+TEST_F(RCTInstanceTest, WrongArgumentsThrowATypeErrorNamingTheMethod) {
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"record(5)", "TypeError TestEchoModule.record(): argument 1 must be a string"},
+      {"record()", "TypeError TestEchoModule.record(): expects 1 argument(s) but got 0"},
+      {"fail('A', {})", "TypeError TestEchoModule.fail(): argument 2 must be a string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_TRUE(run(std::string("try { NativeModules.TestEchoModule.") + c.call +
+                        "; console.log('no error') } catch (e) { console.log(e.name, e.message) }",
+                    c.message));
+  }
+  EXPECT_EQ(capture_.count("no error"), 0u);
+}
+
+TEST_F(RCTInstanceTest, UnknownModulesAreUndefined) {
+  EXPECT_TRUE(
+      run("console.log('missing', NativeModules.NoSuchModule === undefined,"
+          " TurboModuleRegistry.get('NoSuchModule') === undefined);",
+          "missing true true"));
+}
+
+TEST_F(RCTInstanceTest, ABindingQueuesVoidCallsAndAnswersUndefinedAtOnce) {
+  EXPECT_TRUE(
+      run("console.log('ping answered', TurboModuleRegistry.getEnforcing('TestTurboModule')"
+          ".ping('p') === undefined);",
+          "ping answered true"));
+  ASSERT_TRUE(environment_.runUntil([] { return !ModuleRecorder::shared().calls().empty(); }));
+  EXPECT_THAT(ModuleRecorder::shared().texts(), ElementsAre("ping p"));
+  EXPECT_FALSE(ModuleRecorder::shared().calls().front().onMainThread);
+}
+
+TEST_F(RCTInstanceTest, UncaughtExceptionsGoToTheErrorLogWithFileAndLine) {
+  instance_->evaluateScript("\n\nthrow new Error('boom');", "/somewhere/main.jsbundle");
+  EXPECT_TRUE(waitForLog("[error][main.jsbundle:3] Uncaught JavaScript exception: Error: boom"));
+}
+
+TEST_F(RCTInstanceTest, TimersFireOnTheDispatchClock) {
+  ASSERT_TRUE(run("setTimeout(() => console.log('fired'), 1000); console.log('armed');", "armed"));
+  environment_.fastForwardBy(std::chrono::milliseconds(999));
+  ASSERT_TRUE(run("console.log('marker');", "marker"));
+  EXPECT_EQ(capture_.count("fired"), 0u);
+  environment_.fastForwardBy(std::chrono::milliseconds(1));
+  instance_->executor()->wake();
+  EXPECT_TRUE(waitForLog("fired"));
+}
+
+TEST_F(RCTInstanceTest, OpenedURLsReachLinkListeners) {
+  ASSERT_TRUE(run(
+      "Linking.addEventListener('url', e => console.log('link', e.url)); console.log('listening');",
+      "listening"));
+  instance_->emitURL("talvorin://open?x=1");
+  EXPECT_TRUE(waitForLog("link talvorin://open?x=1"));
+}
+
+class RCTInstanceViewTest : public RCTInstanceTest {
+ protected:
+  static constexpr long kRootTag = 1;
+  void SetUp() override {
+    RCTInstanceTest::SetUp();
+    root_ = std::make_shared<UIView>();
+    bundle_ = std::filesystem::temp_directory_path() /
+              ("talvorin-view-test-" + std::to_string(getpid()) + ".js");
+    std::ofstream(bundle_) << R"JS(
+      const log = (tag) => (e) => console.log('poke', tag, e.currentTarget, JSON.stringify(e.nativeEvent));
+      AppRegistry.registerComponent('Panels', () => ({ rootTag }) => {
+        UIManager.createView(2, 'TestPanel', rootTag, { onPoke: log('outer') });
+        UIManager.createView(3, 'TestPanel', rootTag, { onPoke: log('inner') });
+        UIManager.createView(4, 'TestPanel', rootTag, {});
+        UIManager.setChildren(rootTag, [2]);
+        UIManager.setChildren(2, [3, 4]);
+        console.log('rendered');
+      });
+    )JS";
+    instance_->start("Panels", root_, kRootTag, NSURL::fileURLWithPath(bundle_.string()), nullptr);
+    ASSERT_TRUE(waitForLog("rendered"));
+    ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(4) != nullptr; }));
+  }
+  void TearDown() override {
+    std::filesystem::remove(bundle_);
+    RCTInstanceTest::TearDown();
+  }
+  std::shared_ptr<TestPanel> panel(long tag) {
+    return std::dynamic_pointer_cast<TestPanel>(instance_->viewForTag(tag));
+  }
+
+  std::shared_ptr<UIView> root_;
+  std::filesystem::path bundle_;
+};
+
+TEST_F(RCTInstanceViewTest, ViewsAreMadeOnTheMainThreadAndNested) {
+  EXPECT_EQ(ModuleRecorder::shared().texts().size(), 3u);
+  for (const auto& call : ModuleRecorder::shared().calls()) EXPECT_TRUE(call.onMainThread);
+  ASSERT_EQ(root_->subviews().size(), 1u);
+  EXPECT_EQ(root_->subviews()[0], instance_->viewForTag(2));
+  EXPECT_THAT(instance_->viewForTag(2)->subviews(),
+              ElementsAre(instance_->viewForTag(3), instance_->viewForTag(4)));
+}
+
+TEST_F(RCTInstanceViewTest, AnEventCallbackExistsOnlyWhileTheElementHasAHandler) {
+  EXPECT_TRUE(panel(2)->onPoke);
+  EXPECT_TRUE(panel(3)->onPoke);
+  EXPECT_FALSE(panel(4)->onPoke);
+  EXPECT_EQ(panel(4)->setterCalls, 1);
+
+  ASSERT_TRUE(run("UIManager.updateView(3, 'TestPanel', { onPoke: null }); console.log('updated');",
+                  "updated"));
+  ASSERT_TRUE(environment_.runUntil([&] { return !panel(3)->onPoke; }));
+  ASSERT_TRUE(run("UIManager.updateView(4, 'TestPanel', { onPoke: () => {} }); console.log('set');",
+                  "set"));
+  EXPECT_TRUE(environment_.runUntil([&] { return static_cast<bool>(panel(4)->onPoke); }));
+}
+
+TEST_F(RCTInstanceViewTest, EventsBubbleFromTheElementToItsAncestors) {
+  panel(3)->onPoke(NSDictionary::make({{"uri", NSString::make("file:///tmp/a.png")}}));
+  ASSERT_TRUE(waitForLog("poke outer 2"));
+  auto texts = capture_.texts(console::Stream::standardError);
+  std::vector<std::string> pokes;
+  for (const auto& text : texts) {
+    if (auto at = text.find("poke "); at != std::string::npos) pokes.push_back(text.substr(at));
+  }
+  EXPECT_THAT(pokes, ElementsAre("poke inner 3 {\"uri\":\"file:///tmp/a.png\"}",
+                                 "poke outer 2 {\"uri\":\"file:///tmp/a.png\"}"));
+}
+
+TEST_F(RCTInstanceViewTest, AnEventWithoutABodyArrivesAsNull) {
+  panel(2)->onPoke(nullptr);
+  EXPECT_TRUE(waitForLog("poke outer 2 null"));
+}
+
+TEST_F(RCTInstanceViewTest, EventsOfARemovedViewAreDropped) {
+  auto callback = panel(3)->onPoke;
+  ASSERT_TRUE(run("UIManager.removeView(2); console.log('removed');", "removed"));
+  ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(3) == nullptr; }));
+  EXPECT_TRUE(root_->subviews().empty());
+  callback(nullptr);
+  ASSERT_TRUE(run("console.log('after');", "after"));
+  EXPECT_EQ(capture_.count("poke"), 0u);
+}
+
+TEST_F(RCTInstanceViewTest, UnknownViewNamesThrow) {
+  EXPECT_TRUE(
+      run("try { UIManager.createView(9, 'Nope', 1, {}) } catch (e) { console.log('threw', "
+          "e.message) }",
+          "threw \"Nope\" is not a native view of this application"));
+}
+
+TEST(RCTInstanceStartTest, WithoutABundleURLNothingRunsAndTheErrorLogSaysSo) {
+  TaskEnvironment environment;
+  console::Capture capture;
+  auto instance = rn::RCTInstance::create(nullptr);
+  auto root = std::make_shared<UIView>();
+  instance->start("Talvorin", root, 1, nullptr, nullptr);
+  EXPECT_EQ(capture.count("No bundle URL present"), 1u);
+  EXPECT_TRUE(root->subviews().empty());
+  instance.reset();
+}
+
+}  // namespace
+}  // namespace talvorin::test
