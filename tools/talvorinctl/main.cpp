@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Console.h"
 #include "tools/talvorinctl/Command.h"
+#include "tools/talvorinctl/MicCommand.h"
 #include "tools/talvorinctl/OpenCommand.h"
 
 namespace {
@@ -22,8 +23,8 @@ const talvorinctl::Command kHelpCommand = {
 };
 
 const talvorinctl::Command* const kCommands[] = {
-    &kHelpCommand, &kOpenCommand,
-    // The widget and microphone commands join here (WidgetCommand.h, MicCommand.h).
+    &kHelpCommand, &kOpenCommand, &kMicCommand,
+    // The widget command joins here (WidgetCommand.h).
 };
 
 void out(const std::string& line) { console::writeLine(console::Stream::standardOutput, line); }

@@ -1,0 +1,64 @@
+#include "tools/talvorinctl/MicCommand.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/avfaudio/RecordPermissionCode.h"
+#include "platform/avfaudio/RecordPermissionStore.h"
+#include "platform/foundation/Console.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "mic [grant|deny|reset]  show, grant, deny or reset the microphone permission";
+
+std::string describe(std::uint32_t permission) {
+  switch (permission) {
+    case avfaudio::kRecordPermissionGranted:
+      return "granted";
+    case avfaudio::kRecordPermissionDenied:
+      return "denied";
+    case avfaudio::kRecordPermissionUndetermined:
+      return "undetermined";
+    default:
+      return "unknown";
+  }
+}
+
+int fail(const std::string& message) {
+  console::writeLine(console::Stream::standardError, "talvorinctl mic: " + message);
+  return 1;
+}
+
+int runMic(talvorinctl::Arguments arguments) {
+  if (arguments.size() > 1) {
+    console::writeLine(console::Stream::standardError, std::string("usage: talvorinctl ") + kUsage);
+    return 2;
+  }
+  auto store = avfaudio::RecordPermissionStore::application();
+  if (!store) return fail("cannot open the application's state directory");
+
+  if (!arguments.empty()) {
+    const std::string& action = arguments.front();
+    bool done = false;
+    if (action == "grant") {
+      done = store->write(avfaudio::kRecordPermissionGranted);
+    } else if (action == "deny") {
+      done = store->write(avfaudio::kRecordPermissionDenied);
+    } else if (action == "reset") {
+      done = store->reset();
+    } else {
+      console::writeLine(console::Stream::standardError,
+                         std::string("usage: talvorinctl ") + kUsage);
+      return 2;
+    }
+    if (!done) return fail("cannot record the answer in " + store->filePath().string());
+  }
+  console::writeLine(console::Stream::standardOutput, describe(store->read()));
+  return 0;
+}
+
+}  // namespace
+
+const talvorinctl::Command kMicCommand{"mic", kUsage, runMic};
