@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
+#include "tests/support/FailingStoreWrites.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {
@@ -226,33 +227,12 @@ TEST_F(NSUserDefaultsTest, AnswersNoneWhenTheStoreCannotBeOpened) {
       << "nothing was written through a link";
 }
 
-// Another process's schema change makes every write to the store fail, as a full disk would.
-class FailingWrites {
- public:
-  explicit FailingWrites(const std::filesystem::path& store)
-      : database_(SQLiteDatabase::open(store)) {
-    database_->execute(
-        "CREATE TRIGGER refuse_insert BEFORE INSERT ON preferences "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-        "CREATE TRIGGER refuse_update BEFORE UPDATE ON preferences "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-        "CREATE TRIGGER refuse_delete BEFORE DELETE ON preferences "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  }
-  void end() {
-    database_->execute(
-        "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update; DROP TRIGGER refuse_delete;");
-  }
-
- private:
-  std::unique_ptr<SQLiteDatabase> database_;
-};
-
 TEST_F(NSUserDefaultsTest, AFailedWriteIsKeptAndReportedUntilSynchronizeStoresIt) {
   auto store = NSUserDefaults::initWithSuiteName(kSuite);
   ASSERT_NE(store, nullptr);
   store->setObject(NSString::make("old"), "key");
-  FailingWrites failing(storePath());
+  talvorin::test::FailingStoreWrites failing(storePath());
+  ASSERT_TRUE(failing.active());
 
   store->setObject(NSString::make("new"), "key");
   store->setObject(nullptr, "gone");
