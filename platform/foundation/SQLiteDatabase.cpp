@@ -2,7 +2,32 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "platform/foundation/SQLiteStatement.h"
+
+namespace {
+
+// Turns write-ahead logging on; false when the file is not a database or the mode cannot be had.
+// While another connection is creating or recovering the file, this first statement can answer
+// "busy" at once, without waiting in the busy handler, so it is retried until the busy timeout.
+bool enableWriteAheadLog(sqlite3* handle) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(SQLiteDatabase::kBusyTimeoutMilliseconds);
+  for (;;) {
+    {
+      SQLiteStatement journal(handle, "PRAGMA journal_mode=WAL");
+      if (journal.valid() && journal.step() == SQLiteStatement::Step::row) {
+        return journal.columnText(0) == "wal";
+      }
+    }
+    const bool busy = (sqlite3_errcode(handle) & 0xff) == SQLITE_BUSY;
+    if (!busy || std::chrono::steady_clock::now() >= deadline) return false;
+    sqlite3_sleep(1);
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path& file) {
   sqlite3* handle = nullptr;
@@ -17,16 +42,9 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
 
-  // The journal mode is the first statement to read the file, so it also tells a file that is not
-  // a database from one that is.
-  {
-    SQLiteStatement journal(handle, "PRAGMA journal_mode=WAL");
-    if (!journal.valid() || journal.step() != SQLiteStatement::Step::row ||
-        journal.columnText(0) != "wal") {
-      return nullptr;
-    }
+  if (!enableWriteAheadLog(handle) || !database->execute("PRAGMA synchronous=FULL")) {
+    return nullptr;
   }
-  if (!database->execute("PRAGMA synchronous=FULL")) return nullptr;
   return database;
 }
 
