@@ -5,7 +5,7 @@
 
 // What the application and its widget share: the app group whose store carries the widget's
 // payload, and the key of the payload in that store. Read by the widget bridge and by whatever
-// plays the widget's part (talvorinctl widget), so both always name the same store.
+// reads as the widget would (talvorinctl widget), so both always name the same store.
 namespace widget_app_group {
 
 inline constexpr const char* kDefaultIdentifier = "group.com.talvorin.Talvorin.widgets";
