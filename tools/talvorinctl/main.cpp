@@ -9,6 +9,7 @@
 #include "tools/talvorinctl/Command.h"
 #include "tools/talvorinctl/MicCommand.h"
 #include "tools/talvorinctl/OpenCommand.h"
+#include "tools/talvorinctl/WidgetCommand.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ const talvorinctl::Command kHelpCommand = {
 };
 
 const talvorinctl::Command* const kCommands[] = {
-    &kHelpCommand, &kOpenCommand, &kMicCommand,
-    // The widget command joins here (WidgetCommand.h).
+    &kHelpCommand, &kOpenCommand, &kMicCommand, &kWidgetCommand,
 };
 
 void out(const std::string& line) { console::writeLine(console::Stream::standardOutput, line); }

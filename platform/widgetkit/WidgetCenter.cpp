@@ -1,0 +1,72 @@
+#include "platform/widgetkit/WidgetCenter.h"
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/SQLiteDatabase.h"
+#include "platform/foundation/SQLiteStatement.h"
+#include "platform/foundation/XDGDirectories.h"
+
+namespace {
+
+std::unique_ptr<SQLiteDatabase> openStore() {
+  auto path = WidgetCenter::storePath();
+  if (!xdg::ensurePrivateDirectory(path.parent_path())) return nullptr;
+  auto database = SQLiteDatabase::open(path);
+  if (!database || !database->execute("CREATE TABLE IF NOT EXISTS reloads ("
+                                      "bundle_identifier TEXT PRIMARY KEY NOT NULL, "
+                                      "reload_count INTEGER NOT NULL, "
+                                      "last_reload_ms INTEGER NOT NULL) WITHOUT ROWID")) {
+    return nullptr;
+  }
+  return database;
+}
+
+std::int64_t millisecondsSinceEpoch(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::shared_ptr<WidgetCenter> WidgetCenter::sharedCenter() {
+  static const auto center = std::make_shared<WidgetCenter>();
+  return center;
+}
+
+std::filesystem::path WidgetCenter::storePath() {
+  return xdg::dataHome() / "widget-center" / "timelines.sqlite";
+}
+
+void WidgetCenter::reloadAllTimelines() {
+  auto database = openStore();
+  if (!database) return;
+  SQLiteStatement record(
+      database->handle(),
+      "INSERT INTO reloads (bundle_identifier, reload_count, last_reload_ms) "
+      "VALUES (?1, 1, ?2) ON CONFLICT (bundle_identifier) DO UPDATE SET "
+      "reload_count = reload_count + 1, last_reload_ms = excluded.last_reload_ms");
+  if (record.valid() && record.bind(1, NSBundle::mainBundle()->bundleIdentifier()) &&
+      record.bind(2, millisecondsSinceEpoch(std::chrono::system_clock::now()))) {
+    record.run();
+  }
+}
+
+std::optional<WidgetCenter::TimelineReloads> WidgetCenter::timelineReloads() const {
+  auto database = openStore();
+  if (!database) return std::nullopt;
+  SQLiteStatement select(
+      database->handle(),
+      "SELECT reload_count, last_reload_ms FROM reloads WHERE bundle_identifier = ?1");
+  if (!select.valid() || !select.bind(1, NSBundle::mainBundle()->bundleIdentifier())) {
+    return std::nullopt;
+  }
+  switch (select.step()) {
+    case SQLiteStatement::Step::done:
+      return TimelineReloads{};
+    case SQLiteStatement::Step::failed:
+      return std::nullopt;
+    case SQLiteStatement::Step::row:
+      break;
+  }
+  return TimelineReloads{.count = select.columnInt64(0),
+                         .lastReload = std::chrono::system_clock::time_point(
+                             std::chrono::milliseconds(select.columnInt64(1)))};
+}

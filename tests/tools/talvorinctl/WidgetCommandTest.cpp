@@ -1,0 +1,92 @@
+#include "tools/talvorinctl/WidgetCommand.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/widgetkit/WidgetCenter.h"
+#include "tests/support/ScopedDataHome.h"
+
+namespace {
+
+using console::Stream;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+class WidgetCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("TALVORIN_APP_GROUP_ID"); }
+  void TearDown() override { unsetenv("TALVORIN_APP_GROUP_ID"); }
+
+  int run(std::vector<std::string> arguments = {}) {
+    return talvorinctl::kWidgetCommand.run(arguments);
+  }
+
+  talvorin::test::ScopedDataHome dataHome;
+  console::Capture console;
+};
+
+TEST_F(WidgetCommandTest, IsTheWidgetSubcommand) {
+  EXPECT_STREQ(talvorinctl::kWidgetCommand.name, "widget");
+}
+
+TEST_F(WidgetCommandTest, PrintsNothingStoredYet) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_THAT(console.texts(Stream::standardOutput),
+              ElementsAre("app group: group.com.talvorin.Talvorin.widgets", "widget_payload: none",
+                          "reloads: 0"));
+}
+
+TEST_F(WidgetCommandTest, PrintsThePayloadAndReloadsOfTheConfiguredGroup) {
+  setenv("TALVORIN_APP_GROUP_ID", "group.com.example.test", 1);
+  NSUserDefaults::initWithSuiteName("group.com.example.test")
+      ->setObject(NSString::make(R"({"streak":3})"), "widget_payload");
+  NSUserDefaults::initWithSuiteName("group.com.talvorin.Talvorin.widgets")
+      ->setObject(NSString::make("another group's"), "widget_payload");
+  WidgetCenter::sharedCenter()->reloadAllTimelines();
+  WidgetCenter::sharedCenter()->reloadAllTimelines();
+
+  EXPECT_EQ(run(), 0);
+  const auto lines = console.texts(Stream::standardOutput);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "app group: group.com.example.test");
+  EXPECT_EQ(lines[1], R"(widget_payload: {"streak":3})");
+  EXPECT_THAT(
+      lines[2],
+      MatchesRegex(R"(reloads: 2 \(last [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}\.[0-9]{3}Z\))"));
+}
+
+TEST_F(WidgetCommandTest, FailsWithAMessageWhenTheStoreCannotBeRead) {
+  struct Case {
+    const char* name;
+    const char* group;
+    bool blockWidgetCentre;
+  };
+  const Case cases[] = {
+      {"group identifier that names no store", "../outside", false},
+      {"widget centre's store in the way", "group.com.talvorin.Talvorin.widgets", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.clear();
+    setenv("TALVORIN_APP_GROUP_ID", c.group, 1);
+    if (c.blockWidgetCentre) std::ofstream(dataHome.path() / "widget-center") << "in the way";
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(console.texts(Stream::standardOutput), ::testing::IsEmpty());
+    EXPECT_EQ(console.texts(Stream::standardError).size(), 1u);
+    EXPECT_EQ(console.count("talvorinctl widget: cannot"), 1u);
+  }
+}
+
+TEST_F(WidgetCommandTest, TakesNoArguments) {
+  EXPECT_EQ(run({"extra"}), 2);
+  EXPECT_THAT(console.texts(Stream::standardError),
+              ElementsAre(::testing::StartsWith("usage: talvorinctl widget")));
+}
+
+}  // namespace
