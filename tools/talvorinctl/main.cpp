@@ -24,7 +24,10 @@ const talvorinctl::Command kHelpCommand = {
 };
 
 const talvorinctl::Command* const kCommands[] = {
-    &kHelpCommand, &kOpenCommand, &kMicCommand, &kWidgetCommand,
+    &kHelpCommand,
+    &kOpenCommand,
+    &kMicCommand,
+    &talvorinctl::kWidgetCommand,
 };
 
 void out(const std::string& line) { console::writeLine(console::Stream::standardOutput, line); }
