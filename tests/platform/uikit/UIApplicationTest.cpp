@@ -218,12 +218,14 @@ TEST_F(UIApplicationTest, MainLaunchesTheNamedDelegateThenServesTheMainQueueUnti
       {"SIGINT after launch", SIGINT, false},
       {"SIGTERM during launch", SIGTERM, true},
   };
+  // Outside the loop: a task left queued by one case may still run in the next.
+  bool queuedTaskRan = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     talvorin::test::resetSharedApplication();
     (c.duringLaunch ? RecordingDelegate::signalAtLaunch : RecordingDelegate::signalAfterLaunch) =
         c.signal;
-    bool queuedTaskRan = false;
+    queuedTaskRan = false;
     dispatch_async(dispatch_get_main_queue(), [&] { queuedTaskRan = true; });
     char program[] = "Talvorin";
     char url[] = "talvorin://launch";
