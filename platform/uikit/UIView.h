@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,14 @@ class UIView : public UIResponder {
 
   void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
   const std::vector<std::shared_ptr<UIInteraction>>& interactions() const { return interactions_; }
+
+  // Animates view changes over the duration (seconds) on the dispatch clock. Nothing is drawn in
+  // between, so the animations block runs at once and its changes are final when the call
+  // returns. The completion (may be empty) is queued on the main queue to run once the duration
+  // has passed, with finished true; a duration that is not positive completes on the next turn of
+  // the main queue. Main thread only.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion);
 
  private:
   CGRect frame_;

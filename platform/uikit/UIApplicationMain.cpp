@@ -1,0 +1,107 @@
+#include "platform/uikit/UIApplicationMain.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/ObjCClass.h"
+#include "platform/uikit/TerminationSignalWatcher.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindowScene.h"
+
+namespace {
+
+std::shared_ptr<UIApplication> makeApplication(std::string_view principalClassName) {
+  if (principalClassName.empty()) return UIApplication::installSharedApplication(nullptr);
+  Class cls = NSClassFromString(principalClassName);
+  auto application = cls ? std::dynamic_pointer_cast<UIApplication>(cls->newInstance()) : nullptr;
+  if (!application) return nullptr;
+  return UIApplication::installSharedApplication(std::move(application));
+}
+
+// The delegate object keeps the ownership; the answer shares it.
+std::shared_ptr<UIApplicationDelegate> makeDelegate(std::string_view delegateClassName) {
+  Class cls = NSClassFromString(delegateClassName);
+  return cls ? std::dynamic_pointer_cast<UIApplicationDelegate>(cls->newInstance()) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, char* argv[]) {
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr) return nullptr;
+  const std::string_view argument = argv[1];
+  std::shared_ptr<NSURL> url =
+      argument.starts_with('/') ? NSURL::fileURLWithPath(argument) : NSURL::URLWithString(argument);
+  if (!url) {
+    NSLog("Ignoring the launch argument \"" + std::string(argument) + "\": it is not a URL");
+    return nullptr;
+  }
+  return NSDictionary::make({{UIApplicationLaunchOptionsURLKey, url}});
+}
+
+int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
+                      std::string_view delegateClassName) {
+  auto application = makeApplication(principalClassName);
+  if (!application) {
+    NSLog("UIApplicationMain: \"" + std::string(principalClassName) +
+          "\" is not a registered application class");
+    return EXIT_FAILURE;
+  }
+  if (!delegateClassName.empty()) {
+    auto delegate = makeDelegate(delegateClassName);
+    if (!delegate) {
+      NSLog("UIApplicationMain: \"" + std::string(delegateClassName) +
+            "\" is not a registered application delegate class");
+      return EXIT_FAILURE;
+    }
+    application->setDelegate(std::move(delegate));
+  }
+  if (!application->mainWindowScene()) {
+    application->setMainWindowScene(std::make_shared<UIWindowScene>(UIScreen::mainScreen()));
+  }
+
+  auto& mainQueue = dispatch::MainQueue::shared();
+  // Watching starts before launching, so that a signal during the launch still ends the loop.
+  TerminationSignalWatcher signals([&mainQueue] { mainQueue.stop(); });
+  if (auto delegate = application->delegate()) {
+    delegate->didFinishLaunchingWithOptions(*application,
+                                            UIApplicationLaunchOptionsFromArguments(argc, argv));
+  }
+  mainQueue.run();
+  return EXIT_SUCCESS;
+}
+
+void UIApplicationDeliverOpenURL(std::shared_ptr<NSURL> url) {
+  if (!url) return;
+  dispatch_async(dispatch_get_main_queue(), [url = std::move(url)] {
+    auto application = UIApplication::sharedApplication();
+    if (auto delegate = application->delegate()) {
+      delegate->openURL(*application, url, NSDictionary::make({}));
+    }
+  });
+}
+
+void UIApplicationDeliverUserActivity(std::shared_ptr<NSUserActivity> userActivity) {
+  if (!userActivity) return;
+  dispatch_async(dispatch_get_main_queue(), [userActivity = std::move(userActivity)] {
+    auto application = UIApplication::sharedApplication();
+    auto delegate = application->delegate();
+    if (!delegate) return;
+    auto restore = [userActivity](std::shared_ptr<NSArray> objects) {
+      if (!objects) return;
+      dispatch_async(dispatch_get_main_queue(), [userActivity, objects = std::move(objects)] {
+        const Id argument[] = {userActivity};
+        for (const Id& object : objects->objects()) {
+          if (object)
+            object->objcClass().sendInstanceMethod(*object, "restoreUserActivityState:", argument);
+        }
+      });
+    };
+    delegate->continueUserActivity(*application, userActivity, std::move(restore));
+  });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserActivity.h"
+
+// The launch-options key under which the URL that the application was launched with is given.
+inline constexpr const char* UIApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
+
+// Runs the application; call it from main, on the main thread, once.
+//  1. Makes the application object from the principal class (empty: UIApplication) and the
+//     delegate from its class (a runtime name, bare or module-qualified: "Talvorin.AppDelegate"),
+//     both through the class registry. Without a delegate class name there is no delegate.
+//  2. Connects the application's scene on the main screen, which new windows join, unless the
+//     application has a main window scene already.
+//  3. Calls the delegate's didFinishLaunchingWithOptions with the options from the command line
+//     (UIApplicationLaunchOptionsFromArguments).
+//  4. Serves the main queue until the process receives SIGINT or SIGTERM, then answers 0.
+// A class that is not registered or of the wrong kind is logged and answers 1 at once.
+int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
+                      std::string_view delegateClassName);
+
+// The launch options that the command line gives: a URL as the first argument goes under
+// UIApplicationLaunchOptionsURLKey (an absolute path is taken as a file URL); no argument gives
+// none. Any other first argument is logged and gives none.
+std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, char* argv[]);
+
+// Hands a URL opened with the running application to the delegate's openURL, on the main queue,
+// with empty options. Safe from any thread; nothing happens for none or without a delegate.
+void UIApplicationDeliverOpenURL(std::shared_ptr<NSURL> url);
+// Hands a continued activity to the delegate's continueUserActivity on the main queue. The
+// restoration handler passed with it sends "restoreUserActivityState:" with the activity, on the
+// main queue, to every object it is given that answers it. Safe from any thread.
+void UIApplicationDeliverUserActivity(std::shared_ptr<NSUserActivity> userActivity);

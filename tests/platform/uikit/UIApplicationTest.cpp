@@ -1,0 +1,320 @@
+#include "platform/uikit/UIApplication.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/ObjCClassBuilder.h"
+#include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIApplicationMain.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIWindowScene.h"
+#include "tests/platform/uikit/UIKitTestApplication.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A delegate that records what the application tells it.
+class RecordingDelegate : public UIResponder, public UIApplicationDelegate {
+ public:
+  static inline int signalAtLaunch = 0;     // raised inside the launch callback when set
+  static inline int signalAfterLaunch = 0;  // raised from the main queue after launch when set
+  static inline std::shared_ptr<NSArray> restoringObjects;
+
+  bool didFinishLaunchingWithOptions(UIApplication& application,
+                                     std::shared_ptr<NSDictionary> launchOptions) override {
+    launches.push_back(
+        {launchOptions, NSThread::isMainThread(), application.mainWindowScene() != nullptr});
+    if (signalAtLaunch != 0) raise(signalAtLaunch);
+    if (signalAfterLaunch != 0) {
+      dispatch_async(dispatch_get_main_queue(), [] { raise(signalAfterLaunch); });
+    }
+    return true;
+  }
+  bool openURL(UIApplication&, std::shared_ptr<NSURL> url,
+               std::shared_ptr<NSDictionary> options) override {
+    openedURLs.push_back(url->absoluteString());
+    EXPECT_NE(options, nullptr);
+    return true;
+  }
+  bool continueUserActivity(UIApplication&, std::shared_ptr<NSUserActivity> activity,
+                            RestorationHandler restorationHandler) override {
+    activities.push_back(activity);
+    restorationHandler(restoringObjects);
+    return true;
+  }
+
+  struct Launch {
+    std::shared_ptr<NSDictionary> options;
+    bool onMainThread;
+    bool hadScene;
+  };
+  std::vector<Launch> launches;
+  std::vector<std::string> openedURLs;
+  std::vector<std::shared_ptr<NSUserActivity>> activities;
+};
+
+class Restorable : public NSObject {
+ public:
+  std::vector<std::shared_ptr<NSUserActivity>> restored;
+};
+
+void registerTestClasses() {
+  static const bool registered = [] {
+    ObjCClassBuilder<RecordingDelegate>("TalvorinTests.RecordingDelegate", "UIResponder")
+        .registerClass();
+    ObjCClassBuilder<Restorable>("TalvorinTests.Restorable")
+        .methodWithArguments("restoreUserActivityState:",
+                             [](Restorable& self, std::span<const Id> arguments) -> Id {
+                               self.restored.push_back(objc_argument<NSUserActivity>(arguments, 0));
+                               return nullptr;
+                             })
+        .registerClass();
+    return true;
+  }();
+  (void)registered;
+}
+
+std::string message(const std::string& line) { return line.substr(line.find("] ") + 2); }
+
+class UIApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestClasses();
+    talvorin::test::resetSharedApplication();
+    stateHome =
+        std::filesystem::temp_directory_path() / ("application-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(stateHome);
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  }
+  void TearDown() override {
+    talvorin::test::resetSharedApplication();
+    RecordingDelegate::signalAtLaunch = 0;
+    RecordingDelegate::signalAfterLaunch = 0;
+    RecordingDelegate::restoringObjects.reset();
+    unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(stateHome);
+  }
+
+  std::shared_ptr<RecordingDelegate> recordingDelegate() {
+    return std::dynamic_pointer_cast<RecordingDelegate>(
+        UIApplication::sharedApplication()->delegate());
+  }
+  std::filesystem::path badgeFile() const {
+    return stateHome / NSBundle::mainBundle()->bundleIdentifier() / "badge";
+  }
+
+  talvorin::test::TaskEnvironment environment;
+  std::filesystem::path stateHome;
+};
+
+TEST_F(UIApplicationTest, SharedApplicationIsOneObjectFromEveryCaller) {
+  auto application = UIApplication::sharedApplication();
+  EXPECT_EQ(UIApplication::sharedApplication(), application);
+  EXPECT_EQ(UIApplication::installSharedApplication(std::make_shared<UIApplication>()), application)
+      << "the first application object stays";
+}
+
+TEST_F(UIApplicationTest, TheBadgeNumberOutlivesTheApplicationObject) {
+  EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 0);
+  auto application = std::make_shared<UIApplication>();
+  application->setApplicationIconBadgeNumber(7);
+  EXPECT_EQ(application->applicationIconBadgeNumber(), 7);
+  EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 7)
+      << "a later process reads what this one saved";
+  application->setApplicationIconBadgeNumber(0);
+  EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 0);
+  EXPECT_TRUE(std::filesystem::exists(badgeFile()));
+}
+
+TEST_F(UIApplicationTest, AnUnreadableBadgeFileCountsAsZero) {
+  const char* contents[] = {"", "seven\n", "7x\n", "99999999999999999999999\n"};
+  for (const char* text : contents) {
+    SCOPED_TRACE(text);
+    std::filesystem::create_directories(badgeFile().parent_path());
+    std::ofstream(badgeFile()) << text;
+    EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 0);
+  }
+}
+
+TEST_F(UIApplicationTest, ABadgeThatCannotBeSavedIsStillAnsweredInTheProcess) {
+  setenv("XDG_STATE_HOME", "/proc/no-such-directory", 1);
+  auto application = std::make_shared<UIApplication>();
+  application->setApplicationIconBadgeNumber(3);
+  EXPECT_EQ(application->applicationIconBadgeNumber(), 3);
+}
+
+TEST_F(UIApplicationTest, ScenesAreListedInConnectionOrderOnce) {
+  auto application = UIApplication::sharedApplication();
+  auto first = std::make_shared<UIScene>();
+  auto second = std::make_shared<UIWindowScene>(UIScreen::mainScreen());
+  application->connectScene(first);
+  application->connectScene(second);
+  application->connectScene(first);
+  EXPECT_THAT(application->connectedScenes(), ElementsAre(first, second));
+  EXPECT_EQ(application->mainWindowScene(), nullptr);
+  application->setMainWindowScene(second);
+  EXPECT_THAT(application->connectedScenes(), ElementsAre(first, second));
+  application->disconnectScene(second);
+  EXPECT_THAT(application->connectedScenes(), ElementsAre(first));
+  EXPECT_EQ(application->mainWindowScene(), nullptr);
+}
+
+TEST_F(UIApplicationTest, LaunchOptionsCarryTheURLOfTheFirstArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* expectedURL;  // null: no options at all
+  };
+  const Case cases[] = {
+      {{"Talvorin"}, nullptr},
+      {{"Talvorin", "talvorin://open/item?id=4"}, "talvorin://open/item?id=4"},
+      {{"Talvorin", "https://example.com/a", "ignored"}, "https://example.com/a"},
+      {{"Talvorin", "/tmp/a file.png"}, "file:///tmp/a%20file.png"},
+      {{"Talvorin", "not a url"}, nullptr},
+      {{"Talvorin", ""}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : "(no argument)");
+    std::vector<char*> argv;
+    for (const auto& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    console::Capture capture;
+    auto options =
+        UIApplicationLaunchOptionsFromArguments(static_cast<int>(c.arguments.size()), argv.data());
+    if (c.expectedURL == nullptr) {
+      EXPECT_EQ(options, nullptr);
+      continue;
+    }
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->count(), 1u);
+    auto url =
+        std::dynamic_pointer_cast<NSURL>(options->objectForKey(UIApplicationLaunchOptionsURLKey));
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->absoluteString(), c.expectedURL);
+  }
+}
+
+TEST_F(UIApplicationTest, MainLaunchesTheNamedDelegateThenServesTheMainQueueUntilASignal) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool duringLaunch;
+  };
+  const Case cases[] = {
+      {"SIGTERM after launch", SIGTERM, false},
+      {"SIGINT after launch", SIGINT, false},
+      {"SIGTERM during launch", SIGTERM, true},
+  };
+  // Outside the loop: a task left queued by one case may still run in the next.
+  bool queuedTaskRan = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    talvorin::test::resetSharedApplication();
+    (c.duringLaunch ? RecordingDelegate::signalAtLaunch : RecordingDelegate::signalAfterLaunch) =
+        c.signal;
+    queuedTaskRan = false;
+    dispatch_async(dispatch_get_main_queue(), [&] { queuedTaskRan = true; });
+    char program[] = "Talvorin";
+    char url[] = "talvorin://launch";
+    char* argv[] = {program, url, nullptr};
+
+    EXPECT_EQ(UIApplicationMain(2, argv, "", "TalvorinTests.RecordingDelegate"), 0);
+
+    auto delegate = recordingDelegate();
+    ASSERT_NE(delegate, nullptr);
+    ASSERT_EQ(delegate->launches.size(), 1u);
+    const auto& launch = delegate->launches[0];
+    EXPECT_TRUE(launch.onMainThread);
+    EXPECT_TRUE(launch.hadScene) << "the application's scene is there before launching ends";
+    ASSERT_NE(launch.options, nullptr);
+    EXPECT_NE(launch.options->objectForKey(UIApplicationLaunchOptionsURLKey), nullptr);
+    if (!c.duringLaunch) {
+      EXPECT_TRUE(queuedTaskRan);
+    }
+    RecordingDelegate::signalAtLaunch = 0;
+    RecordingDelegate::signalAfterLaunch = 0;
+  }
+}
+
+TEST_F(UIApplicationTest, MainWithoutArgumentsLaunchesWithNoOptionsAndAWindowJoinsItsScene) {
+  RecordingDelegate::signalAfterLaunch = SIGTERM;
+  char program[] = "Talvorin";
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(UIApplicationMain(1, argv, "UIApplication", "TalvorinTests.RecordingDelegate"), 0);
+  auto delegate = recordingDelegate();
+  ASSERT_NE(delegate, nullptr);
+  ASSERT_EQ(delegate->launches.size(), 1u);
+  EXPECT_EQ(delegate->launches[0].options, nullptr) << "none, not an empty dictionary";
+  auto scene = UIApplication::sharedApplication()->mainWindowScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->activationState(), UISceneActivationState::foregroundActive);
+  EXPECT_NE(scene->sizeRestrictions(), nullptr);
+  EXPECT_EQ(UIWindow::initWithFrame(CGRectZero)->windowScene(), scene);
+}
+
+TEST_F(UIApplicationTest, MainRefusesClassesThatAreMissingOrOfTheWrongKind) {
+  struct Case {
+    const char* principal;
+    const char* delegate;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"", "TalvorinTests.NoSuchDelegate", "\"TalvorinTests.NoSuchDelegate\" is not"},
+      {"", "UIView", "\"UIView\" is not a registered application delegate class"},
+      {"UIView", "TalvorinTests.RecordingDelegate", "\"UIView\" is not a registered application"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delegate);
+    console::Capture capture;
+    char program[] = "Talvorin";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(UIApplicationMain(1, argv, c.principal, c.delegate), 1);
+    const auto lines = capture.texts(console::Stream::standardError);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(message(lines[0]), HasSubstr(c.logged));
+  }
+}
+
+TEST_F(UIApplicationTest, OpenedURLsAndActivitiesReachTheDelegateOnTheMainQueue) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  UIApplication::sharedApplication()->setDelegate(delegate);
+  auto restorable = std::dynamic_pointer_cast<Restorable>(
+      NSClassFromString("TalvorinTests.Restorable")->newInstance());
+  RecordingDelegate::restoringObjects = NSArray::make({restorable, std::make_shared<NSObject>()});
+  auto activity = std::make_shared<NSUserActivity>(NSUserActivityTypeBrowsingWeb);
+  activity->setWebpageURL(NSURL::URLWithString("https://talvorin.example/x"));
+
+  UIApplicationDeliverOpenURL(NSURL::URLWithString("talvorin://a"));
+  UIApplicationDeliverOpenURL(nullptr);
+  UIApplicationDeliverUserActivity(activity);
+  EXPECT_TRUE(delegate->openedURLs.empty());
+  EXPECT_TRUE(delegate->activities.empty());
+
+  environment.runUntilIdle();
+  EXPECT_THAT(delegate->openedURLs, ElementsAre("talvorin://a"));
+  ASSERT_THAT(delegate->activities, ElementsAre(activity));
+  EXPECT_EQ(activity->webpageURL()->absoluteString(), "https://talvorin.example/x");
+  EXPECT_THAT(restorable->restored, ElementsAre(activity))
+      << "the restoring objects are asked to restore the activity";
+}
+
+TEST_F(UIApplicationTest, DeliveriesWithoutADelegateAreDropped) {
+  UIApplicationDeliverOpenURL(NSURL::URLWithString("talvorin://a"));
+  UIApplicationDeliverUserActivity(std::make_shared<NSUserActivity>("com.talvorin.view"));
+  EXPECT_EQ(environment.runUntilIdle(), 2u);
+}
+
+}  // namespace

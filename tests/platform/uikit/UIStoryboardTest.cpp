@@ -1,0 +1,141 @@
+#include "platform/uikit/UIStoryboard.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
+
+namespace {
+
+class UIStoryboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("storyboard-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Resources");
+    NSBundle::setMainBundlePathForTesting(root.string());
+  }
+  void TearDown() override {
+    NSBundle::setMainBundlePathForTesting("");
+    std::filesystem::remove_all(root);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(root / "Resources" / (name + ".storyboard")) << text;
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(UIStoryboardTest, BuildsTheDescribedViewTreeWhenTheViewIsFirstAskedFor) {
+  write("Main", R"({"initialViewController": {"view": {
+      "class": "UIView", "tag": 1, "alpha": 0.5, "subviews": [
+        {"tag": 2, "frame": [10, 20, 30, 40], "hidden": true},
+        {"class": "UIWindow", "tag": 3, "subviews": [{"tag": 4}]}]}}})");
+  auto storyboard = UIStoryboard::storyboardWithName("Main", nullptr);
+  ASSERT_NE(storyboard, nullptr);
+  auto controller = storyboard->instantiateInitialViewController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->isViewLoaded());
+
+  auto view = controller->view();
+  EXPECT_EQ(view->tag(), 1);
+  EXPECT_EQ(view->alpha(), 0.5);
+  EXPECT_EQ(view->frame(), UIScreen::mainScreen()->bounds()) << "the root view fills the screen";
+  ASSERT_EQ(view->subviews().size(), 2u);
+  const auto& first = view->subviews()[0];
+  EXPECT_EQ(first->tag(), 2);
+  EXPECT_EQ(first->frame(), CGRectMake(10, 20, 30, 40));
+  EXPECT_TRUE(first->isHidden());
+  const auto& second = view->subviews()[1];
+  EXPECT_NE(std::dynamic_pointer_cast<UIWindow>(second), nullptr) << "made from its class name";
+  EXPECT_EQ(second->frame(), CGRectZero);
+  ASSERT_EQ(second->subviews().size(), 1u);
+  EXPECT_EQ(second->subviews()[0]->tag(), 4);
+
+  auto another = storyboard->instantiateInitialViewController();
+  EXPECT_NE(another, controller);
+  EXPECT_NE(another->view(), view) << "each controller gets a tree of its own";
+}
+
+TEST_F(UIStoryboardTest, AStoryboardMayHaveNoInitialControllerOrNoDescribedView) {
+  write("Empty", "{}");
+  auto empty = UIStoryboard::storyboardWithName("Empty", nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->instantiateInitialViewController(), nullptr);
+
+  write("Plain", R"({"initialViewController": {}})");
+  auto plain = UIStoryboard::storyboardWithName("Plain", nullptr);
+  ASSERT_NE(plain, nullptr);
+  auto controller = plain->instantiateInitialViewController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->view()->subviews().empty());
+}
+
+TEST_F(UIStoryboardTest, AMissingOrInvalidStoryboardAnswersNone) {
+  struct Case {
+    const char* what;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"initialViewController\": "},
+      {"not an object", "[]"},
+      {"unknown top-level key", R"({"initialViewController": {}, "extra": 1})"},
+      {"controller not an object", R"({"initialViewController": 1})"},
+      {"unknown controller key", R"({"initialViewController": {"title": "x"}})"},
+      {"view not an object", R"({"initialViewController": {"view": []}})"},
+      {"unknown class", R"({"initialViewController": {"view": {"class": "NoSuchView"}}})"},
+      {"class that is not a view",
+       R"({"initialViewController": {"view": {"class": "UIViewController"}}})"},
+      {"short frame", R"({"initialViewController": {"view": {"frame": [0, 0, 1]}}})"},
+      {"negative size", R"({"initialViewController": {"view": {"frame": [0, 0, -1, 1]}}})"},
+      {"text in frame", R"({"initialViewController": {"view": {"frame": [0, 0, "1", 1]}}})"},
+      {"alpha above one", R"({"initialViewController": {"view": {"alpha": 1.5}}})"},
+      {"hidden as number", R"({"initialViewController": {"view": {"hidden": 1}}})"},
+      {"fractional tag", R"({"initialViewController": {"view": {"tag": 1.5}}})"},
+      {"bad subview",
+       R"({"initialViewController": {"view": {"subviews": [{"tag": 1}, {"colour": 1}]}}})"},
+      {"unknown view key", R"({"initialViewController": {"view": {"colour": "red"}}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("Broken", c.text);
+    EXPECT_EQ(UIStoryboard::storyboardWithName("Broken", nullptr), nullptr);
+  }
+  EXPECT_EQ(UIStoryboard::storyboardWithName("Missing", nullptr), nullptr);
+  EXPECT_EQ(UIStoryboard::storyboardWithName("../Resources/Broken", nullptr), nullptr);
+  EXPECT_EQ(UIStoryboard::storyboardWithName("", nullptr), nullptr);
+}
+
+TEST_F(UIStoryboardTest, RefusesATreeTooDeepToBuildSafely) {
+  std::string deep = "{}";
+  for (int i = 0; i < 200; ++i) deep = R"({"subviews": [)" + deep + "]}";
+  write("Deep", R"({"initialViewController": {"view": )" + deep + "}}");
+  EXPECT_EQ(UIStoryboard::storyboardWithName("Deep", nullptr), nullptr);
+}
+
+TEST_F(UIStoryboardTest, ReadsFromTheGivenBundleInsteadOfTheMainBundle) {
+  const auto other = root / "Other.app";
+  std::filesystem::create_directories(other / "Resources");
+  std::ofstream(other / "Resources" / "Side.storyboard") << R"({"initialViewController": {}})";
+  EXPECT_EQ(UIStoryboard::storyboardWithName("Side", nullptr), nullptr);
+  EXPECT_NE(UIStoryboard::storyboardWithName("Side", std::make_shared<NSBundle>(other.string())),
+            nullptr);
+}
+
+TEST_F(UIStoryboardTest, TheBundledLaunchScreenHasAnInitialViewControllerWithAView) {
+  std::filesystem::copy_file(
+      std::filesystem::path(TALVORIN_RESOURCES_DIR) / "LaunchScreen.storyboard",
+      root / "Resources" / "LaunchScreen.storyboard");
+  auto storyboard = UIStoryboard::storyboardWithName("LaunchScreen", nullptr);
+  ASSERT_NE(storyboard, nullptr);
+  auto controller = storyboard->instantiateInitialViewController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_NE(controller->view(), nullptr);
+}
+
+}  // namespace
