@@ -8,6 +8,10 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/ObjCClass.h"
+#include "platform/system/ControlClient.h"
+#include "platform/system/ControlCommandTable.h"
+#include "platform/system/ControlOpenCommand.h"
+#include "platform/system/ControlServer.h"
 #include "platform/uikit/TerminationSignalWatcher.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
@@ -30,6 +34,30 @@ std::shared_ptr<UIApplicationDelegate> makeDelegate(std::string_view delegateCla
   return cls ? std::dynamic_pointer_cast<UIApplicationDelegate>(cls->newInstance()) : nullptr;
 }
 
+// One instance per user: a second start hands its launch URL to the running instance, as a desktop
+// opens a URL in the application that is already open, and ends.
+bool handedToRunningInstance(ControlServer& server, const std::shared_ptr<NSDictionary>& options) {
+  const auto started = server.start();
+  if (started == ControlServer::StartResult::failed) {
+    NSLog("The control socket cannot be opened; URLs opened later will not reach this instance");
+    return false;
+  }
+  if (started == ControlServer::StartResult::listening) return false;
+  auto url = options ? std::dynamic_pointer_cast<NSURL>(
+                           options->objectForKey(UIApplicationLaunchOptionsURLKey))
+                     : nullptr;
+  if (!url) {
+    NSLog("The application is already running");
+    return true;
+  }
+  auto result = ControlClient(server.socketPath())
+                    .send(std::string(control::kOpenCommandName) + " " + url->absoluteString());
+  if (result.status != ControlClient::Status::replied || !result.reply.starts_with("ok")) {
+    NSLog("The running instance did not take the URL " + url->absoluteString());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, char* argv[]) {
@@ -46,6 +74,16 @@ std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, 
 
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {
+  const auto launchOptions = UIApplicationLaunchOptionsFromArguments(argc, argv);
+  auto commands = std::make_shared<ControlCommandTable>();
+  ControlServer server(commands);
+  if (handedToRunningInstance(server, launchOptions)) return EXIT_SUCCESS;
+  commands->registerCommand(control::kOpenCommandName,
+                            control::makeOpenCommand([](const auto& url) {
+                              UIApplicationDeliverOpenURL(url);
+                              return true;
+                            }));
+
   auto application = makeApplication(principalClassName);
   if (!application) {
     NSLog("UIApplicationMain: \"" + std::string(principalClassName) +
@@ -69,8 +107,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   // Watching starts before launching, so that a signal during the launch still ends the loop.
   TerminationSignalWatcher signals([&mainQueue] { mainQueue.stop(); });
   if (auto delegate = application->delegate()) {
-    delegate->didFinishLaunchingWithOptions(*application,
-                                            UIApplicationLaunchOptionsFromArguments(argc, argv));
+    delegate->didFinishLaunchingWithOptions(*application, launchOptions);
   }
   mainQueue.run();
   return EXIT_SUCCESS;

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/ObjCClassBuilder.h"
+#include "platform/system/ControlCommandTable.h"
+#include "platform/system/ControlOpenCommand.h"
+#include "platform/system/ControlProtocol.h"
+#include "platform/system/ControlServer.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIApplicationMain.h"
 #include "platform/uikit/UIWindow.h"
@@ -99,6 +104,12 @@ class UIApplicationTest : public ::testing::Test {
         std::filesystem::temp_directory_path() / ("application-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(stateHome);
     setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    // A private runtime directory of the test's own, so that the control socket of one test
+    // program never meets another's or a running application's.
+    runtimeDirectory = stateHome / "runtime";
+    std::filesystem::create_directories(runtimeDirectory);
+    std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
   }
   void TearDown() override {
     talvorin::test::resetSharedApplication();
@@ -106,8 +117,11 @@ class UIApplicationTest : public ::testing::Test {
     RecordingDelegate::signalAfterLaunch = 0;
     RecordingDelegate::restoringObjects.reset();
     unsetenv("XDG_STATE_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(stateHome);
   }
+
+  std::filesystem::path runtimeDirectory;
 
   std::shared_ptr<RecordingDelegate> recordingDelegate() {
     return std::dynamic_pointer_cast<RecordingDelegate>(
@@ -263,6 +277,33 @@ TEST_F(UIApplicationTest, MainWithoutArgumentsLaunchesWithNoOptionsAndAWindowJoi
   EXPECT_EQ(scene->activationState(), UISceneActivationState::foregroundActive);
   EXPECT_NE(scene->sizeRestrictions(), nullptr);
   EXPECT_EQ(UIWindow::initWithFrame(CGRectZero)->windowScene(), scene);
+}
+
+TEST_F(UIApplicationTest, ASecondStartHandsItsURLToTheRunningInstanceAndEnds) {
+  // The running instance, answering on a queue of its own because this thread is the one that
+  // waits for its reply.
+  dispatch::SerialQueue handlers("running instance");
+  auto commands = std::make_shared<ControlCommandTable>();
+  std::vector<std::string> opened;
+  commands->registerCommand(control::kOpenCommandName,
+                            control::makeOpenCommand([&](const auto& url) {
+                              opened.push_back(url->absoluteString());
+                              return true;
+                            }));
+  ControlServer::Options options;
+  options.socketPath = *control::defaultSocketPath();
+  options.handlerQueue = &handlers;
+  ControlServer running(commands, options);
+  ASSERT_EQ(running.start(), ControlServer::StartResult::listening);
+
+  char program[] = "Talvorin";
+  char url[] = "talvorin://second?start=1";
+  char* argv[] = {program, url, nullptr};
+  EXPECT_EQ(UIApplicationMain(2, argv, "", "TalvorinTests.RecordingDelegate"), 0);
+
+  EXPECT_EQ(recordingDelegate(), nullptr) << "the second start launches nothing";
+  handlers.sync([] {});
+  EXPECT_THAT(opened, ::testing::ElementsAre("talvorin://second?start=1"));
 }
 
 TEST_F(UIApplicationTest, MainRefusesClassesThatAreMissingOrOfTheWrongKind) {
