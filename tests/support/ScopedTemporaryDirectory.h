@@ -1,34 +1,30 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
 namespace talvorin::test {
 
-// A fresh private directory under the temporary directory, removed with everything in it when the
-// object goes.
+// A fresh directory of the test's own, removed with everything in it when the object goes. With
+// `asTMPDIR`, $TMPDIR points at it meanwhile, so that the application's temporary directory lies
+// inside it and tests running side by side never share files. Make it before any thread that
+// reads the environment starts.
 class ScopedTemporaryDirectory {
  public:
-  ScopedTemporaryDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "talvorin-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScopedTemporaryDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
+  explicit ScopedTemporaryDirectory(bool asTMPDIR = false);
+  ~ScopedTemporaryDirectory();
   ScopedTemporaryDirectory(const ScopedTemporaryDirectory&) = delete;
   ScopedTemporaryDirectory& operator=(const ScopedTemporaryDirectory&) = delete;
 
-  // Empty when the directory could not be made.
   const std::filesystem::path& path() const { return path_; }
+  // Writes the text to a file in the directory and answers its path.
+  std::filesystem::path writeFile(const std::string& relativePath, const std::string& text) const;
 
  private:
   std::filesystem::path path_;
+  std::optional<std::string> previousTMPDIR_;
+  bool setTMPDIR_;
 };
 
 }  // namespace talvorin::test
