@@ -15,6 +15,7 @@
 #include "platform/uikit/TerminationSignalWatcher.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIDropControlCommand.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindowScene.h"
 
@@ -83,6 +84,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
                               UIApplicationDeliverOpenURL(url);
                               return true;
                             }));
+  commands->registerCommand(uikit::kDropCommandName, uikit::makeDropCommand());
 
   auto application = makeApplication(principalClassName);
   if (!application) {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Console.h"
 #include "tools/talvorinctl/Command.h"
+#include "tools/talvorinctl/DropCommand.h"
 #include "tools/talvorinctl/MicCommand.h"
 #include "tools/talvorinctl/OpenCommand.h"
 #include "tools/talvorinctl/WidgetCommand.h"
@@ -26,6 +27,7 @@ const talvorinctl::Command kHelpCommand = {
 const talvorinctl::Command* const kCommands[] = {
     &kHelpCommand,
     &kOpenCommand,
+    &kDropCommand,
     &kMicCommand,
     &talvorinctl::kWidgetCommand,
 };
