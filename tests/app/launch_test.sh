@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Whole-process test: starts the built application on its bundled JavaScript application in
+# private XDG and temporary directories, drives it from the command line as a person would (open
+# a URL, drop an image, answer the microphone prompt), reads what it printed, and ends it with
+# SIGTERM. Arguments: the application executable, talvorinctl, and a PNG file to drop.
+set -euo pipefail
+
+app="$1"
+ctl="$2"
+image="$3"
+
+work="$(mktemp -d)"
+app_pid=""
+cleanup() {
+  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+export TMPDIR="$work/tmp"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- stdout" >&2; cat "$work/out" >&2 || true
+  echo "--- stderr" >&2; cat "$work/err" >&2 || true
+  exit 1
+}
+
+# Waits (up to 30 s of real time: the process runs on its own clock) for a fixed text in a file.
+wait_for() {
+  local file="$1" text="$2"
+  for _ in $(seq 1 300); do
+    grep -qF -- "$text" "$file" && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while waiting for: $text"
+    sleep 0.1
+  done
+  fail "never printed: $text"
+}
+
+"$app" "talvorin://launched" >"$work/out" 2>"$work/err" &
+app_pid=$!
+
+wait_for "$work/err" "Talvorin is running"
+wait_for "$work/err" "Opened with talvorin://launched"
+wait_for "$work/err" "Microphone permission: undetermined"
+wait_for "$work/err" "Splash Screen Hidden with fade"
+
+# A second start hands its URL to the running instance and ends at once.
+"$app" "talvorin://second" >"$work/second.out" 2>&1 || fail "the second start failed"
+wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://second"
+wait_for "$work/err" "Opened talvorin://second"
+
+"$ctl" open "talvorin://item/7?x=1" || fail "talvorinctl open failed"
+wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://item/7?x=1"
+wait_for "$work/err" "Opened talvorin://item/7?x=1"
+
+cp "$image" "$work/dropped image.png"
+"$ctl" drop "$work/dropped image.png" || fail "talvorinctl drop failed"
+wait_for "$work/err" "Dropped image file://"
+grep -F "Dropped image" "$work/err" | grep -qF "dropped%20image.png 64x48" ||
+  fail "the drop event did not carry the copy and its size"
+
+"$ctl" mic grant >/dev/null || fail "talvorinctl mic grant failed"
+wait_for "$work/err" "Microphone granted: true"
+
+"$ctl" widget >"$work/widget" || fail "talvorinctl widget failed"
+grep -qF '"droppedImages":1' "$work/widget" || fail "the widget payload does not count the drop"
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[[ "$status" == 0 ]] || fail "the application ended with status $status after SIGTERM"
+[[ "$(grep -c "AppDelegate openURL fired" "$work/out")" == 2 ]] || fail "unexpected URL lines"
+echo "PASS"
