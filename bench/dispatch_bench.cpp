@@ -20,8 +20,14 @@ int* onceValue() {
   return &value;
 }
 
+// Not a constant: the static then needs its guard, as a real lazily made value does.
+[[gnu::noinline]] int initialValue() {
+  static volatile int seed = 7;
+  return seed;
+}
+
 int* staticValue() {
-  static int value = [] { return 7; }();
+  static int value = initialValue();
   return &value;
 }
 
