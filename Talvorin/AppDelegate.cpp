@@ -16,6 +16,14 @@ namespace {
 constexpr const char* kModuleName = "Talvorin";
 }
 
+AppDelegate::~AppDelegate() {
+  // Members would go in reverse order; the window goes first, then the runtime delegate, then the
+  // factory.
+  window_.reset();
+  reactNativeDelegate_.reset();
+  reactNativeFactory_.reset();
+}
+
 void AppDelegate::setWindow(std::shared_ptr<UIWindow> window) {
   // Keep the new window before the old one goes, as a non-atomic property setter does.
   std::swap(window_, window);

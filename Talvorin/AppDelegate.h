@@ -19,6 +19,8 @@
 // "Talvorin.AppDelegate".
 class AppDelegate : public UIResponder, public UIApplicationDelegate {
  public:
+  ~AppDelegate() override;
+
   bool didFinishLaunchingWithOptions(UIApplication& application,
                                      std::shared_ptr<NSDictionary> launchOptions) override;
   // Prints "🔗 AppDelegate openURL fired: <url>" on standard output, then answers what the
@@ -46,7 +48,7 @@ class AppDelegate : public UIResponder, public UIApplicationDelegate {
  private:
   void launchApplication(const std::shared_ptr<NSDictionary>& launchOptions);
 
-  // Declared in the order they are let go when the delegate is destroyed.
+  // Let go in this order when the delegate is destroyed (see the destructor).
   std::shared_ptr<UIWindow> window_;
   std::shared_ptr<ReactNativeDelegate> reactNativeDelegate_;
   std::shared_ptr<RCTReactNativeFactory> reactNativeFactory_;

@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# Whole-process timing: from starting the built application until its JavaScript application
-# reports that it runs, over several launches in private XDG directories. Usage:
-#   bench/launch_time.sh [build/default/Talvorin.app/Talvorin] [runs]
+# Whole-process timing of a cold launch: from starting the built application until its JavaScript
+# application reports that it runs, beside the floor of a bare program that creates a
+# JavaScriptCore context and evaluates the same bundle. Private XDG directories for each run.
+# Usage: bench/launch_time.sh [build directory] [runs]
 set -euo pipefail
-app="${1:-build/default/Talvorin.app/Talvorin}"
+build="${1:-build/default}"
 runs="${2:-10}"
+app="$build/Talvorin.app/Talvorin"
+bare="$build/bench/bare_jsc_launch"
+bundle="$build/Talvorin.app/Resources/main.jsbundle"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-total=0
-for run in $(seq 1 "$runs"); do
+
+# Milliseconds from start until the line appears on stderr; the process is ended afterwards.
+time_until_running() {
+  rm -rf "$work/xdg" && mkdir -p -m 700 "$work/xdg/runtime"
+  XDG_RUNTIME_DIR="$work/xdg/runtime" XDG_STATE_HOME="$work/xdg/state" \
+    XDG_DATA_HOME="$work/xdg/data" TMPDIR="$work/xdg" "$@" 2>"$work/err" >/dev/null &
+  local pid=$! start end
   start=$(date +%s%N)
-  "$app" 2>"$work/err" >/dev/null &
-  pid=$!
-  until grep -qF "Talvorin is running" "$work/err"; do sleep 0.005; done
+  until grep -qF "Talvorin is running" "$work/err"; do sleep 0.001; done
   end=$(date +%s%N)
-  kill -TERM "$pid"; wait "$pid" || true
-  ms=$(( (end - start) / 1000000 ))
-  total=$(( total + ms ))
-  echo "launch $run: ${ms} ms"
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000 ))
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+app_times=() bare_times=()
+for _ in $(seq 1 "$runs"); do
+  app_times+=("$(time_until_running "$app")")
+  bare_times+=("$(time_until_running "$bare" "$bundle")")
 done
-echo "mean: $(( total / runs )) ms over $runs launches"
+app_median=$(printf '%s\n' "${app_times[@]}" | median)
+bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
+echo "application launch: median ${app_median} us over $runs runs"
+echo "bare JavaScriptCore: median ${bare_median} us over $runs runs"
+awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio: %.2fx\n", a / b }'
