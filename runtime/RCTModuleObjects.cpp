@@ -6,6 +6,7 @@
 #include "runtime/RCTLog.h"
 #include "runtime/RCTPromise.h"
 #include "runtime/engine/HostFunction.h"
+#include "runtime/engine/JSStringHolder.h"
 #include "runtime/engine/JSValueConversion.h"
 
 namespace rn {
@@ -50,6 +51,22 @@ JSValueRef throwTypeError(JSContextRef context, JSValueRef* exception, const std
   return JSValueMakeUndefined(context);
 }
 
+// A method that answers through a promise reports bad arguments the same way as its other
+// failures: the promise it returns is rejected (with a TypeError whose code says why).
+JSValueRef refuseArguments(JSContextRef context, const RCTExportedMethod& method,
+                           JSValueRef* exception, const std::string& message) {
+  if (!method.signature.returnsPromise()) return throwTypeError(context, exception, message);
+  JSObjectRef resolve = nullptr;
+  JSObjectRef reject = nullptr;
+  JSObjectRef promise = JSObjectMakeDeferredPromise(context, &resolve, &reject, nullptr);
+  JSObjectRef error = makeError(context, message, /*typeError=*/true);
+  setProperty(context, error, "code",
+              JSValueMakeString(context, JSStringHolder(kInvalidArgumentCode).get()));
+  JSValueRef argument = error;
+  JSObjectCallAsFunction(context, reject, nullptr, 1, &argument, nullptr);
+  return promise;
+}
+
 JSValueRef callExportedMethod(const std::shared_ptr<JSExecutor>& executor,
                               const std::shared_ptr<RCTModuleData>& module,
                               const RCTExportedMethod& method, const RCTMethodQueue& methodQueue,
@@ -58,9 +75,9 @@ JSValueRef callExportedMethod(const std::shared_ptr<JSExecutor>& executor,
   const std::string qualifiedName = module->name() + "." + method.jsName;
   const std::size_t expected = method.signature.javaScriptArgumentCount();
   if (argumentCount != expected) {
-    return throwTypeError(context, exception,
-                          qualifiedName + "(): expects " + std::to_string(expected) +
-                              " argument(s) but got " + std::to_string(argumentCount));
+    return refuseArguments(context, method, exception,
+                           qualifiedName + "(): expects " + std::to_string(expected) +
+                               " argument(s) but got " + std::to_string(argumentCount));
   }
   std::vector<Id> objects;
   objects.reserve(method.signature.parameterTypes.size());
@@ -68,8 +85,8 @@ JSValueRef callExportedMethod(const std::shared_ptr<JSExecutor>& executor,
     std::string mismatch =
         argumentMismatch(context, arguments[i], method.signature.parameterTypes[i]);
     if (!mismatch.empty()) {
-      return throwTypeError(
-          context, exception,
+      return refuseArguments(
+          context, method, exception,
           qualifiedName + "(): argument " + std::to_string(i + 1) + " " + mismatch);
     }
     objects.push_back(objectFromJSValue(context, arguments[i]));

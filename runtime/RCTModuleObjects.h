@@ -15,9 +15,13 @@ namespace rn {
 using RCTMethodQueue =
     std::function<void(const std::string& methodName, std::function<void()> call)>;
 
+// The code of the rejection that a promise method answers for arguments of the wrong count or type.
+inline constexpr const char* kInvalidArgumentCode = "INVALID_ARGUMENT";
+
 // The JavaScript object of a module reached through its exported-method records: one function per
 // method. Calling one checks the arguments against the native signature (a wrong count or type
-// throws a TypeError naming the module, the method and the argument), converts them to objects,
+// rejects the promise of a promise method, and throws for the others, with a TypeError naming the
+// module, the method and the argument), converts them to objects,
 // queues the call and returns at once: a promise for methods that end in promise callbacks,
 // undefined for the others. Synchronous methods run at once and answer their result.
 // The instance is made when the first call runs. JavaScript thread.

@@ -8,7 +8,7 @@ std::string_view preludeSource() {
 
   const describe = (value) => {
     if (typeof value === 'string') return value;
-    if (value instanceof Error) return String(value.stack ? value + '\n' + value.stack : value);
+    if (value instanceof Error) return String(value);
     try {
       const text = JSON.stringify(value);
       return text === undefined ? String(value) : text;

@@ -115,14 +115,14 @@ TEST_F(RCTInstanceTest, AModuleIsMadeOnceOnFirstUseAndMainQueueModulesUpFront) {
   EXPECT_EQ(TestEchoModule::instancesMade - echoBefore, 1);
 }
 
-TEST_F(RCTInstanceTest, WrongArgumentsThrowATypeErrorNamingTheMethod) {
+TEST_F(RCTInstanceTest, WrongArgumentsOfAVoidMethodThrowATypeErrorNamingTheMethod) {
   struct Case {
     const char* call;
     const char* message;
   } cases[] = {
       {"record(5)", "TypeError TestEchoModule.record(): argument 1 must be a string"},
       {"record()", "TypeError TestEchoModule.record(): expects 1 argument(s) but got 0"},
-      {"fail('A', {})", "TypeError TestEchoModule.fail(): argument 2 must be a string"},
+      {"shout({})", "TypeError TestEchoModule.shout(): argument 1 must be a string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -131,6 +131,48 @@ TEST_F(RCTInstanceTest, WrongArgumentsThrowATypeErrorNamingTheMethod) {
                     c.message));
   }
   EXPECT_EQ(capture_.count("no error"), 0u);
+}
+
+TEST_F(RCTInstanceTest, WrongArgumentsOfAPromiseMethodRejectItsPromise) {
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"fail('A', {})", "TestEchoModule.fail(): argument 2 must be a string"},
+      {"answer()", "TestEchoModule.answer(): expects 1 argument(s) but got 0"},
+      {"answer('a', 'b')", "TestEchoModule.answer(): expects 1 argument(s) but got 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.") + c.call +
+                        ".then(() => console.log('resolved'),"
+                        " e => console.log('rejected', e.name, e.code, e.message));",
+                    std::string("rejected TypeError INVALID_ARGUMENT ") + c.message));
+  }
+  EXPECT_EQ(capture_.count("resolved"), 0u);
+  EXPECT_TRUE(ModuleRecorder::shared().calls().empty());
+}
+
+TEST_F(RCTInstanceTest, JavaScriptFailuresAreLoggedAndTheRuntimeKeepsServing) {
+  struct Case {
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"function (", "[error][test.js:1] Uncaught JavaScript exception: SyntaxError"},
+      {"setTimeout(() => { throw new Error('in a timer'); }, 0);",
+       "Uncaught JavaScript exception: Error: in a timer"},
+      {"Promise.resolve().then(() => { null.x; }); console.log('queued');", "queued"},
+      {"Linking.addEventListener('url', () => { throw new Error('in a listener'); });"
+       "console.log('listening');",
+       "listening"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_TRUE(run(c.script, c.logged));
+  }
+  instance_->emitURL("talvorin://x");
+  EXPECT_TRUE(waitForLog("Uncaught JavaScript exception: Error: in a listener"));
+  EXPECT_TRUE(run("console.log('still serving');", "still serving"));
 }
 
 TEST_F(RCTInstanceTest, UnknownModulesAreUndefined) {
