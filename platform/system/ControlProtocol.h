@@ -17,7 +17,8 @@
 // character (below U+0020, or DEL).
 namespace control {
 
-inline constexpr std::size_t kMaxControlLineLength = 4096;
+// Room for a URL of 64 KiB and more, as a browser would pass on, with the command before it.
+inline constexpr std::size_t kMaxControlLineLength = 128 * 1024;
 inline constexpr std::size_t kMaxCommandNameLength = 32;
 // How long either side waits for the other's line before giving up.
 inline constexpr std::chrono::milliseconds kDefaultLineTimeout{5000};

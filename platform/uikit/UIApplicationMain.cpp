@@ -7,6 +7,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/ObjCClass.h"
 #include "platform/system/ControlClient.h"
 #include "platform/system/ControlCommandTable.h"
@@ -35,53 +36,95 @@ std::shared_ptr<UIApplicationDelegate> makeDelegate(std::string_view delegateCla
   return cls ? std::dynamic_pointer_cast<UIApplicationDelegate>(cls->newInstance()) : nullptr;
 }
 
+// Links to the web continue a browsing activity in the application, as universal links do.
+bool isWebLink(const NSURL& url) { return url.scheme() == "https"; }
+
+enum class InstanceCheck { firstInstance, handedOver, refused };
+
 // One instance per user: a second start hands its launch URL to the running instance, as a desktop
 // opens a URL in the application that is already open, and ends.
-bool handedToRunningInstance(ControlServer& server, const std::shared_ptr<NSDictionary>& options) {
+InstanceCheck checkForRunningInstance(ControlServer& server, const std::shared_ptr<NSURL>& url) {
   const auto started = server.start();
   if (started == ControlServer::StartResult::failed) {
     NSLog("The control socket cannot be opened; URLs opened later will not reach this instance");
-    return false;
+    return InstanceCheck::firstInstance;
   }
-  if (started == ControlServer::StartResult::listening) return false;
-  auto url = options ? std::dynamic_pointer_cast<NSURL>(
-                           options->objectForKey(UIApplicationLaunchOptionsURLKey))
-                     : nullptr;
+  if (started == ControlServer::StartResult::listening) return InstanceCheck::firstInstance;
   if (!url) {
-    NSLog("The application is already running");
-    return true;
+    NSLog("The application is already running for this user; not starting a second instance");
+    return InstanceCheck::refused;
   }
   auto result = ControlClient(server.socketPath())
                     .send(std::string(control::kOpenCommandName) + " " + url->absoluteString());
   if (result.status != ControlClient::Status::replied || !result.reply.starts_with("ok")) {
     NSLog("The running instance did not take the URL " + url->absoluteString());
+    return InstanceCheck::refused;
   }
-  return true;
+  return InstanceCheck::handedOver;
 }
 
 }  // namespace
 
-std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, char* argv[]) {
+namespace {
+std::shared_ptr<NSDictionary> launchOptionsForURL(const std::shared_ptr<NSURL>& url);
+}
+
+std::shared_ptr<NSURL> UIApplicationURLFromArguments(int argc, char* argv[]) {
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) return nullptr;
   const std::string_view argument = argv[1];
   std::shared_ptr<NSURL> url =
       argument.starts_with('/') ? NSURL::fileURLWithPath(argument) : NSURL::URLWithString(argument);
-  if (!url) {
+  if (!url)
     NSLog("Ignoring the launch argument \"" + std::string(argument) + "\": it is not a URL");
-    return nullptr;
+  return url;
+}
+
+std::shared_ptr<NSDictionary> UIApplicationLaunchOptionsFromArguments(int argc, char* argv[]) {
+  return launchOptionsForURL(UIApplicationURLFromArguments(argc, argv));
+}
+
+namespace {
+
+std::shared_ptr<NSDictionary> launchOptionsForURL(const std::shared_ptr<NSURL>& url) {
+  if (!url) return nullptr;
+  if (isWebLink(*url)) {
+    return NSDictionary::make(
+        {{UIApplicationLaunchOptionsUserActivityDictionaryKey,
+          NSDictionary::make({{UIApplicationLaunchOptionsUserActivityTypeKey,
+                               NSString::make(NSUserActivityTypeBrowsingWeb)}})}});
   }
   return NSDictionary::make({{UIApplicationLaunchOptionsURLKey, url}});
 }
 
+}  // namespace
+
+void UIApplicationDeliverOpenedURL(std::shared_ptr<NSURL> url) {
+  if (!url) return;
+  if (isWebLink(*url)) {
+    auto activity = std::make_shared<NSUserActivity>(NSUserActivityTypeBrowsingWeb);
+    activity->setWebpageURL(std::move(url));
+    UIApplicationDeliverUserActivity(std::move(activity));
+    return;
+  }
+  UIApplicationDeliverOpenURL(std::move(url));
+}
+
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {
-  const auto launchOptions = UIApplicationLaunchOptionsFromArguments(argc, argv);
+  const auto launchURL = UIApplicationURLFromArguments(argc, argv);
   auto commands = std::make_shared<ControlCommandTable>();
   ControlServer server(commands);
-  if (handedToRunningInstance(server, launchOptions)) return EXIT_SUCCESS;
+  switch (checkForRunningInstance(server, launchURL)) {
+    case InstanceCheck::handedOver:
+      return EXIT_SUCCESS;
+    case InstanceCheck::refused:
+      return EXIT_FAILURE;
+    case InstanceCheck::firstInstance:
+      break;
+  }
   commands->registerCommand(control::kOpenCommandName,
                             control::makeOpenCommand([](const auto& url) {
-                              UIApplicationDeliverOpenURL(url);
+                              UIApplicationDeliverOpenedURL(url);
                               return true;
                             }));
   commands->registerCommand(uikit::kDropCommandName, uikit::makeDropCommand());
@@ -109,7 +152,9 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   // Watching starts before launching, so that a signal during the launch still ends the loop.
   TerminationSignalWatcher signals([&mainQueue] { mainQueue.stop(); });
   if (auto delegate = application->delegate()) {
-    delegate->didFinishLaunchingWithOptions(*application, launchOptions);
+    delegate->didFinishLaunchingWithOptions(*application, launchOptionsForURL(launchURL));
+    // As on the system, the URL a launch was for arrives after launching has finished.
+    UIApplicationDeliverOpenedURL(launchURL);
   }
   mainQueue.run();
   return EXIT_SUCCESS;

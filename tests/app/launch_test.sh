@@ -44,6 +44,7 @@ app_pid=$!
 
 wait_for "$work/err" "Talvorin is running"
 wait_for "$work/err" "Opened with talvorin://launched"
+wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://launched"
 wait_for "$work/err" "Microphone permission: undetermined"
 wait_for "$work/err" "Splash Screen Hidden with fade"
 
@@ -73,5 +74,5 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [[ "$status" == 0 ]] || fail "the application ended with status $status after SIGTERM"
-[[ "$(grep -c "AppDelegate openURL fired" "$work/out")" == 2 ]] || fail "unexpected URL lines"
+[[ "$(grep -c "AppDelegate openURL fired" "$work/out")" == 3 ]] || fail "unexpected URL lines"
 echo "PASS"

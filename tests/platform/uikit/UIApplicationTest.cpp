@@ -195,7 +195,7 @@ TEST_F(UIApplicationTest, LaunchOptionsCarryTheURLOfTheFirstArgument) {
   const Case cases[] = {
       {{"Talvorin"}, nullptr},
       {{"Talvorin", "talvorin://open/item?id=4"}, "talvorin://open/item?id=4"},
-      {{"Talvorin", "https://example.com/a", "ignored"}, "https://example.com/a"},
+      {{"Talvorin", "http://example.com/a", "ignored"}, "http://example.com/a"},
       {{"Talvorin", "/tmp/a file.png"}, "file:///tmp/a%20file.png"},
       {{"Talvorin", "not a url"}, nullptr},
       {{"Talvorin", ""}, nullptr},
@@ -218,6 +218,50 @@ TEST_F(UIApplicationTest, LaunchOptionsCarryTheURLOfTheFirstArgument) {
         std::dynamic_pointer_cast<NSURL>(options->objectForKey(UIApplicationLaunchOptionsURLKey));
     ASSERT_NE(url, nullptr);
     EXPECT_EQ(url->absoluteString(), c.expectedURL);
+  }
+}
+
+TEST_F(UIApplicationTest, AnHttpsLaunchContinuesAWebBrowsingActivity) {
+  char program[] = "Talvorin";
+  char link[] = "https://talvorin.example/item/4";
+  char* argv[] = {program, link, nullptr};
+  auto options = UIApplicationLaunchOptionsFromArguments(2, argv);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->objectForKey(UIApplicationLaunchOptionsURLKey), nullptr);
+  auto activity = std::dynamic_pointer_cast<NSDictionary>(
+      options->objectForKey(UIApplicationLaunchOptionsUserActivityDictionaryKey));
+  ASSERT_NE(activity, nullptr);
+  auto type = std::dynamic_pointer_cast<NSString>(
+      activity->objectForKey(UIApplicationLaunchOptionsUserActivityTypeKey));
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->value(), NSUserActivityTypeBrowsingWeb);
+}
+
+TEST_F(UIApplicationTest, TheLaunchURLArrivesAfterLaunchingAsTheSystemWouldDeliverIt) {
+  struct Case {
+    const char* url;
+    bool asActivity;
+  } cases[] = {{"talvorin://item/4", false}, {"https://talvorin.example/item/4", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    talvorin::test::resetSharedApplication();
+    RecordingDelegate::signalAfterLaunch = SIGTERM;
+    char program[] = "Talvorin";
+    std::string url = c.url;
+    char* argv[] = {program, url.data(), nullptr};
+    EXPECT_EQ(UIApplicationMain(2, argv, "", "TalvorinTests.RecordingDelegate"), 0);
+    auto delegate = recordingDelegate();
+    ASSERT_NE(delegate, nullptr);
+    if (c.asActivity) {
+      EXPECT_TRUE(delegate->openedURLs.empty());
+      ASSERT_EQ(delegate->activities.size(), 1u);
+      EXPECT_EQ(delegate->activities[0]->activityType(), NSUserActivityTypeBrowsingWeb);
+      EXPECT_EQ(delegate->activities[0]->webpageURL()->absoluteString(), c.url);
+    } else {
+      EXPECT_THAT(delegate->openedURLs, ElementsAre(c.url));
+      EXPECT_TRUE(delegate->activities.empty());
+    }
+    RecordingDelegate::signalAfterLaunch = 0;
   }
 }
 
@@ -304,6 +348,21 @@ TEST_F(UIApplicationTest, ASecondStartHandsItsURLToTheRunningInstanceAndEnds) {
   EXPECT_EQ(recordingDelegate(), nullptr) << "the second start launches nothing";
   handlers.sync([] {});
   EXPECT_THAT(opened, ::testing::ElementsAre("talvorin://second?start=1"));
+
+  // With nothing to hand over, the second start refuses and says why.
+  console::Capture capture;
+  char* bare[] = {program, nullptr};
+  EXPECT_EQ(UIApplicationMain(1, bare, "", "TalvorinTests.RecordingDelegate"), 1);
+  EXPECT_EQ(capture.count("already running for this user; not starting a second instance"), 1u);
+  EXPECT_EQ(recordingDelegate(), nullptr);
+
+  // A URL of 64 KiB with spaces and non-ASCII travels whole.
+  std::string longURL = "talvorin://long/" + std::string(64 * 1024, 'x') + "?q=%20%C3%A9";
+  char* withLongURL[] = {program, longURL.data(), nullptr};
+  EXPECT_EQ(UIApplicationMain(2, withLongURL, "", "TalvorinTests.RecordingDelegate"), 0);
+  handlers.sync([] {});
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], longURL);
 }
 
 TEST_F(UIApplicationTest, MainRefusesClassesThatAreMissingOrOfTheWrongKind) {
