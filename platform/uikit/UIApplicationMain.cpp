@@ -17,6 +17,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDropControlCommand.h"
+#include "platform/uikit/UIWindowListCommand.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindowScene.h"
 
@@ -128,6 +129,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
                               return true;
                             }));
   commands->registerCommand(uikit::kDropCommandName, uikit::makeDropCommand());
+  commands->registerCommand(uikit::kWindowsCommandName, uikit::makeWindowsCommand());
 
   auto application = makeApplication(principalClassName);
   if (!application) {

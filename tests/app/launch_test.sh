@@ -48,6 +48,12 @@ wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://launched"
 wait_for "$work/err" "Microphone permission: undetermined"
 wait_for "$work/err" "Splash Screen Hidden with fade"
 
+# Once the splash has faded, the main window is the one window, key and visible.
+"$ctl" windows >"$work/windows" || fail "talvorinctl windows failed"
+[[ "$(wc -l <"$work/windows")" == 1 ]] || fail "expected one window: $(cat "$work/windows")"
+grep -qF "frame (0, 0, 1440, 900) level 0 key visible alpha 1 scene foregroundActive" "$work/windows" ||
+  fail "the main window is not as expected: $(cat "$work/windows")"
+
 # A second start hands its URL to the running instance and ends at once.
 "$app" "talvorin://second" >"$work/second.out" 2>&1 || fail "the second start failed"
 wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://second"

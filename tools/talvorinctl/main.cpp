@@ -11,6 +11,7 @@
 #include "tools/talvorinctl/MicCommand.h"
 #include "tools/talvorinctl/OpenCommand.h"
 #include "tools/talvorinctl/WidgetCommand.h"
+#include "tools/talvorinctl/WindowsCommand.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const talvorinctl::Command* const kCommands[] = {
     &kDropCommand,
     &kMicCommand,
     &talvorinctl::kWidgetCommand,
+    &kWindowsCommand,
 };
 
 void out(const std::string& line) { console::writeLine(console::Stream::standardOutput, line); }
