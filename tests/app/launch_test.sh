@@ -69,7 +69,7 @@ wait_for "$work/err" "Dropped image file://"
 grep -F "Dropped image" "$work/err" | grep -qF "dropped%20image.png 64x48" ||
   fail "the drop event did not carry the copy and its size"
 
-"$ctl" mic grant >/dev/null || fail "talvorinctl mic grant failed"
+"$ctl" mic allow >/dev/null || fail "talvorinctl mic allow failed"
 wait_for "$work/err" "Microphone granted: true"
 
 "$ctl" widget >"$work/widget" || fail "talvorinctl widget failed"

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "mic [grant|deny|reset]  show, grant, deny or reset the microphone permission";
+    "mic [status|allow|deny|reset]  show, allow, deny or reset the microphone permission";
 
 std::string describe(std::uint32_t permission) {
   switch (permission) {
@@ -42,7 +42,10 @@ int runMic(talvorinctl::Arguments arguments) {
   if (!arguments.empty()) {
     const std::string& action = arguments.front();
     bool done = false;
-    if (action == "grant") {
+    // "grant" is kept beside "allow", the word the system's prompt uses, for scripts that say it.
+    if (action == "status") {
+      done = true;
+    } else if (action == "allow" || action == "grant") {
       done = store->write(avfaudio::kRecordPermissionGranted);
     } else if (action == "deny") {
       done = store->write(avfaudio::kRecordPermissionDenied);

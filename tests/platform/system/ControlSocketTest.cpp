@@ -133,7 +133,8 @@ TEST_F(ControlSocketTest, MalformedOrUnknownRequestsAreRefusedWithoutReachingAHa
       {"trailing space only", "open ", "error malformed request"},
       {"control character", std::string("open talvorin://x\x01y"), "error malformed request"},
       {"carriage return", "open talvorin://x\r", "error malformed request"},
-      {"over-long line", "echo " + std::string(5000, 'a'), "error request too long"},
+      {"over-long line", "echo " + std::string(control::kMaxControlLineLength, 'a'),
+       "error request too long"},
       {"unknown command", "quit now", "error unknown command"},
       {"open without URL", "open", "error open needs a URL"},
       {"open with no URL", "open not a url", "error not a URL"},
@@ -229,8 +230,8 @@ TEST_F(ControlSocketTest, RefusesPathsItCannotUseSafely) {
 TEST_F(ControlSocketTest, TheClientSendsNothingItCannotSendAsOneLine) {
   ControlServer server(commands, options());
   ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
-  for (const std::string& line :
-       {std::string("open talvorin://x\nopen talvorin://y"), std::string(5000, 'a')}) {
+  for (const std::string& line : {std::string("open talvorin://x\nopen talvorin://y"),
+                                  std::string(control::kMaxControlLineLength + 1, 'a')}) {
     EXPECT_EQ(ControlClient(socketPath).send(line).status, Status::invalidRequest);
   }
   environment.runUntilIdle();

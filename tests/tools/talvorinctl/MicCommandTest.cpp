@@ -40,9 +40,10 @@ TEST_F(MicCommandTest, EachActionRecordsItsAnswerAndPrintsTheStateThatFollows) {
     const char* printed;
   };
   const Case cases[] = {
-      {{}, "undetermined"},        {{"grant"}, "granted"}, {{}, "granted"},
-      {{"deny"}, "denied"},        {{}, "denied"},         {{"reset"}, "undetermined"},
-      {{"reset"}, "undetermined"},
+      {{}, "undetermined"},         {{"allow"}, "granted"},      {{}, "granted"},
+      {{"status"}, "granted"},      {{"deny"}, "denied"},        {{}, "denied"},
+      {{"grant"}, "granted"},       {{"reset"}, "undetermined"}, {{"reset"}, "undetermined"},
+      {{"status"}, "undetermined"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -65,7 +66,7 @@ TEST_F(MicCommandTest, WritesWhereTheApplicationReadsAndNamesAnUnknownValueSo) {
 TEST_F(MicCommandTest, RejectsUnknownOrExtraWordsWithUsageAndChangesNothing) {
   ASSERT_EQ(run({"grant"}), 0);
   for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"allow"}, {"grant", "deny"}, {"GRANT"}, {""}}) {
+       {std::vector<std::string>{"permit"}, {"allow", "deny"}, {"ALLOW"}, {""}}) {
     SCOPED_TRACE(::testing::PrintToString(words));
     EXPECT_EQ(run(words), 2);
     EXPECT_THAT(output(), IsEmpty());
