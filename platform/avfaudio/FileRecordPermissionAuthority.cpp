@@ -26,7 +26,7 @@ FileRecordPermissionAuthority::FileRecordPermissionAuthority(
 
 FileRecordPermissionAuthority::~FileRecordPermissionAuthority() {
   // Not under the lock: the watcher's thread may be waiting for it in storeChanged.
-  std::unique_ptr<FileChangeWatcher> watcher;
+  std::unique_ptr<foundation::FileChangeWatcher> watcher;
   {
     std::lock_guard lock(mutex_);
     watcher = std::move(watcher_);
@@ -45,7 +45,7 @@ void FileRecordPermissionAuthority::requestRecordPermission(Completion completio
   }
   std::lock_guard lock(mutex_);
   if (!watcher_ && xdg::ensurePrivateDirectory(store_->directory())) {
-    watcher_ = std::make_unique<FileChangeWatcher>(
+    watcher_ = std::make_unique<foundation::FileChangeWatcher>(
         store_->directory(), RecordPermissionStore::kFileName, [this] { storeChanged(); });
   }
   // Read after the watcher exists, so that an answer written from here on is not missed.

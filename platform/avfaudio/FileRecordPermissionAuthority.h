@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/avfaudio/FileChangeWatcher.h"
+#include "platform/foundation/FileChangeWatcher.h"
 #include "platform/avfaudio/RecordPermissionAuthority.h"
 #include "platform/avfaudio/RecordPermissionStore.h"
 
@@ -36,7 +36,7 @@ class FileRecordPermissionAuthority final : public RecordPermissionAuthority {
   const std::optional<RecordPermissionStore> store_;
   std::mutex mutex_;
   std::vector<Completion> waiting_;             // guarded by mutex_
-  std::unique_ptr<FileChangeWatcher> watcher_;  // made by the first request; guarded by mutex_
+  std::unique_ptr<foundation::FileChangeWatcher> watcher_;  // made by the first request; guarded by mutex_
 };
 
 }  // namespace avfaudio

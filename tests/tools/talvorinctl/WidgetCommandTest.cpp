@@ -61,6 +61,29 @@ TEST_F(WidgetCommandTest, PrintsThePayloadAndReloadsOfTheConfiguredGroup) {
       MatchesRegex(R"(reloads: 2 \(last [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}\.[0-9]{3}Z\))"));
 }
 
+TEST_F(WidgetCommandTest, WatchPrintsAgainAfterEachReloadAndOnlyThen) {
+  auto store = NSUserDefaults::initWithSuiteName("group.com.talvorin.Talvorin.widgets");
+  store->setObject(NSString::make("first"), "widget_payload");
+  // The "application" writes and reloads from within the loop, as its own process would.
+  int rounds = 0;
+  const auto keepWatching = [&] {
+    ++rounds;
+    if (rounds == 1) {
+      store->setObject(NSString::make("second"), "widget_payload");
+      WidgetCenter::sharedCenter()->reloadAllTimelines();
+    } else if (rounds == 3) {
+      store->setObject(NSString::make("unseen until a reload"), "widget_payload");
+    }
+    return rounds < 5;
+  };
+  EXPECT_EQ(talvorinctl::watchWidget(keepWatching), 0);
+  std::vector<std::string> payloads;
+  for (const auto& line : console.texts(Stream::standardOutput)) {
+    if (line.starts_with("widget_payload: ")) payloads.push_back(line.substr(16));
+  }
+  EXPECT_THAT(payloads, ElementsAre("first", "second"));
+}
+
 TEST_F(WidgetCommandTest, FailsWithAMessageWhenTheStoreCannotBeRead) {
   struct Case {
     const char* name;

@@ -1,4 +1,4 @@
-#include "platform/avfaudio/FileChangeWatcher.h"
+#include "platform/foundation/FileChangeWatcher.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace avfaudio {
+namespace foundation {
 
 FileChangeWatcher::FileChangeWatcher(const std::filesystem::path& directory, std::string fileName,
                                      std::function<void()> onChange)
@@ -65,4 +65,4 @@ bool FileChangeWatcher::drainEvents() {
   }
 }
 
-}  // namespace avfaudio
+}  // namespace foundation

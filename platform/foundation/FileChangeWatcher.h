@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-namespace avfaudio {
+namespace foundation {
 
 // Watches one file name in a directory (with inotify) and calls onChange on its own thread each
 // time a file of that name is written and closed, moved in, or removed. Nothing polls: the thread
@@ -38,4 +38,4 @@ class FileChangeWatcher {
   std::thread thread_;
 };
 
-}  // namespace avfaudio
+}  // namespace foundation
