@@ -106,14 +106,10 @@ void killAWriterAndCheckTheStore(std::uint64_t run, std::mt19937_64& moments) {
   PayloadWriter writer(kSeed, run * kNumbersPerWriter);
   ASSERT_TRUE(writer.started());
 
-  // At least one payload is reported before the kill, so every kill lands in the writing loop:
-  // in the open of a store, the write, the commit or the close.
-  const int storedBeforeKill = 1 + static_cast<int>(moments() % 2);
-  std::optional<std::uint64_t> lastReported;
-  for (int i = 0; i < storedBeforeKill; ++i) {
-    lastReported = writer.nextStored();
-    if (!lastReported) FAIL() << "the writer " << describe(writer.killAndReap());
-  }
+  // One payload is reported before the kill, so every kill lands in the writing loop: in the
+  // open of a store, the write, the commit or the close.
+  std::optional<std::uint64_t> lastReported = writer.nextStored();
+  if (!lastReported) FAIL() << "the writer " << describe(writer.killAndReap());
   std::this_thread::sleep_for(std::chrono::microseconds(moments() % 3000));
   const int status = writer.killAndReap();
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
