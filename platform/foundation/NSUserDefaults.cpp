@@ -1,5 +1,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include <sys/stat.h>
+
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
@@ -29,6 +31,30 @@ bool createSchema(SQLiteDatabase& database) {
       "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
 }
 
+// Keeps one idle connection to each store file that this process has opened, for the life of the
+// process. While any connection is open, SQLite keeps the log's shared index; were every
+// connection closed between writes (one store object per write), the next one would rebuild the
+// index from the whole log and forget what had already been copied into the database, so the log
+// would never start over and every commit would copy all of it again. The idle connection never
+// reads or writes; a store file replaced at the same path gets a connection of its own.
+void keepLogIndexAlive(const std::filesystem::path& path) {
+  struct stat file {};
+  if (lstat(path.c_str(), &file) != 0) return;
+  struct Kept {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::unique_ptr<SQLiteDatabase> connection;
+  };
+  static std::mutex mutex;
+  // Never destroyed: other threads may open stores while the process exits.
+  static auto* kept = new std::map<std::string, Kept, std::less<>>();
+  std::lock_guard lock(mutex);
+  Kept& entry = (*kept)[path.string()];
+  // The kept connection holds its file open, so its inode cannot be reused by another file.
+  if (entry.connection && entry.device == file.st_dev && entry.inode == file.st_ino) return;
+  entry = {file.st_dev, file.st_ino, SQLiteDatabase::open(path)};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> NSUserDefaults::storePathForSuiteName(
@@ -42,6 +68,7 @@ std::shared_ptr<NSUserDefaults> NSUserDefaults::initWithSuiteName(std::string_vi
   if (!path || !xdg::ensurePrivateDirectory(path->parent_path())) return nullptr;
   auto database = SQLiteDatabase::open(*path);
   if (!database || !createSchema(*database)) return nullptr;
+  keepLogIndexAlive(*path);
   return std::make_shared<NSUserDefaults>(std::string(suiteName), std::move(database));
 }
 

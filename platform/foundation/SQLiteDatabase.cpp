@@ -41,6 +41,11 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::filesystem::path
   std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(handle));
   sqlite3_extended_result_codes(handle, 1);
   sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+  // The last connection to close would otherwise copy the log into the database, sync it and
+  // delete the log, so that the next write creates and syncs a new log and its directory entry:
+  // several syncs where one suffices. Commits stay in the log, synced; SQLite copies them over as
+  // the log grows.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   if (!enableWriteAheadLog(handle) || !database->execute("PRAGMA synchronous=FULL")) {
     return nullptr;
