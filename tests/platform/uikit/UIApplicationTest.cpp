@@ -38,6 +38,7 @@ class RecordingDelegate : public UIResponder, public UIApplicationDelegate {
   static inline int signalAtLaunch = 0;     // raised inside the launch callback when set
   static inline int signalAfterLaunch = 0;  // raised from the main queue after launch when set
   static inline std::shared_ptr<NSArray> restoringObjects;
+  static inline int signalAfterDelivery = 0;  // raised once a URL or activity has arrived
 
   bool didFinishLaunchingWithOptions(UIApplication& application,
                                      std::shared_ptr<NSDictionary> launchOptions) override {
@@ -53,12 +54,14 @@ class RecordingDelegate : public UIResponder, public UIApplicationDelegate {
                std::shared_ptr<NSDictionary> options) override {
     openedURLs.push_back(url->absoluteString());
     EXPECT_NE(options, nullptr);
+    if (signalAfterDelivery != 0) raise(signalAfterDelivery);
     return true;
   }
   bool continueUserActivity(UIApplication&, std::shared_ptr<NSUserActivity> activity,
                             RestorationHandler restorationHandler) override {
     activities.push_back(activity);
     restorationHandler(restoringObjects);
+    if (signalAfterDelivery != 0) raise(signalAfterDelivery);
     return true;
   }
 
@@ -116,6 +119,7 @@ class UIApplicationTest : public ::testing::Test {
     RecordingDelegate::signalAtLaunch = 0;
     RecordingDelegate::signalAfterLaunch = 0;
     RecordingDelegate::restoringObjects.reset();
+    RecordingDelegate::signalAfterDelivery = 0;
     unsetenv("XDG_STATE_HOME");
     unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(stateHome);
@@ -245,7 +249,7 @@ TEST_F(UIApplicationTest, TheLaunchURLArrivesAfterLaunchingAsTheSystemWouldDeliv
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     talvorin::test::resetSharedApplication();
-    RecordingDelegate::signalAfterLaunch = SIGTERM;
+    RecordingDelegate::signalAfterDelivery = SIGTERM;
     char program[] = "Talvorin";
     std::string url = c.url;
     char* argv[] = {program, url.data(), nullptr};
@@ -261,7 +265,7 @@ TEST_F(UIApplicationTest, TheLaunchURLArrivesAfterLaunchingAsTheSystemWouldDeliv
       EXPECT_THAT(delegate->openedURLs, ElementsAre(c.url));
       EXPECT_TRUE(delegate->activities.empty());
     }
-    RecordingDelegate::signalAfterLaunch = 0;
+    RecordingDelegate::signalAfterDelivery = 0;
   }
 }
 
