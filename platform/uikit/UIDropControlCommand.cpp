@@ -1,5 +1,7 @@
 #include "platform/uikit/UIDropControlCommand.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 #include "platform/uikit/UIDropInteraction.h"
@@ -8,25 +10,54 @@
 
 namespace uikit {
 
-std::shared_ptr<UIView> firstDropTarget(const std::shared_ptr<UIView>& root) {
+std::shared_ptr<UIView> firstDropTarget(const std::shared_ptr<UIView>& root,
+                                        std::optional<long> tag) {
   if (!root) return nullptr;
-  for (const auto& interaction : root->interactions()) {
-    if (std::dynamic_pointer_cast<UIDropInteraction>(interaction)) return root;
+  if (!tag || root->tag() == *tag) {
+    for (const auto& interaction : root->interactions()) {
+      if (std::dynamic_pointer_cast<UIDropInteraction>(interaction)) return root;
+    }
   }
   for (const auto& child : root->subviews()) {
-    if (auto target = firstDropTarget(child)) return target;
+    if (auto target = firstDropTarget(child, tag)) return target;
   }
   return nullptr;
 }
 
+std::optional<std::string> dropRequest(const std::vector<std::string>& absolutePaths,
+                                       std::optional<long> tag) {
+  nlohmann::json request = {{"paths", absolutePaths}};
+  if (tag) request["tag"] = *tag;
+  try {
+    return std::string(kDropCommandName) + " " + request.dump();
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
 ControlCommandTable::Handler makeDropCommand() {
   return [](const std::string& argument) -> std::string {
-    if (argument.empty() || !std::filesystem::path(argument).is_absolute()) {
-      return "error drop needs an absolute path";
+    const auto request = nlohmann::json::parse(argument, nullptr, /*allow_exceptions=*/false);
+    if (!request.is_object() || !request.contains("paths") || !request["paths"].is_array() ||
+        request["paths"].empty()) {
+      return "error drop needs {\"paths\": [...]}";
     }
-    auto target = firstDropTarget(UIWindow::keyWindow());
-    if (!target) return "error no view takes drops";
-    auto session = UIDropSimulator::sessionWithFiles({argument});
+    std::vector<std::string> paths;
+    for (const auto& path : request["paths"]) {
+      if (!path.is_string() || !std::filesystem::path(path.get<std::string>()).is_absolute()) {
+        return "error drop needs absolute paths";
+      }
+      paths.push_back(path.get<std::string>());
+    }
+    std::optional<long> tag;
+    if (request.contains("tag")) {
+      if (!request["tag"].is_number_integer()) return "error a tag is a whole number";
+      tag = request["tag"].get<long>();
+    }
+    auto target = firstDropTarget(UIWindow::keyWindow(), tag);
+    if (!target)
+      return tag ? "error no view with that tag takes drops" : "error no view takes drops";
+    auto session = UIDropSimulator::sessionWithFiles(paths);
     if (!session) return "error not a readable file";
     UIDropSimulator::simulate(target, session);
     return "ok";

@@ -1,7 +1,9 @@
 #include "tools/talvorinctl/DropCommand.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Console.h"
 #include "platform/system/ControlClient.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+constexpr const char* kUsageText = "usage: talvorinctl drop [--tag N] FILE...";
 
 int fail(int status, const std::string& message) {
   console::writeLine(console::Stream::standardError, "talvorinctl: " + message);
@@ -20,17 +23,35 @@ int fail(int status, const std::string& message) {
 }
 
 int dropFile(talvorinctl::Arguments arguments) {
-  if (arguments.size() != 1) return fail(kUsage, "usage: talvorinctl drop FILE");
-  std::error_code error;
-  // The running instance has a working directory of its own: it gets the absolute path.
-  const auto path = std::filesystem::absolute(arguments[0], error);
-  if (error || !std::filesystem::is_regular_file(path, error)) {
-    return fail(kUsage, "not a file: " + arguments[0]);
+  std::optional<long> tag;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--tag") {
+      if (i + 1 >= arguments.size()) return fail(kUsage, kUsageText);
+      try {
+        std::size_t used = 0;
+        tag = std::stol(arguments[i + 1], &used);
+        if (used != arguments[i + 1].size()) return fail(kUsage, "not a tag: " + arguments[i + 1]);
+      } catch (const std::exception&) {
+        return fail(kUsage, "not a tag: " + arguments[i + 1]);
+      }
+      ++i;
+      continue;
+    }
+    std::error_code error;
+    // The running instance has a working directory of its own: it gets absolute paths.
+    const auto path = std::filesystem::absolute(arguments[i], error);
+    if (error || !std::filesystem::is_regular_file(path, error)) {
+      return fail(kUsage, "not a file: " + arguments[i]);
+    }
+    paths.push_back(path.string());
   }
+  if (paths.empty()) return fail(kUsage, kUsageText);
   const auto socketPath = control::defaultSocketPath();
   if (!socketPath) return fail(kFailure, "no private runtime directory to find Talvorin in");
-  const auto result =
-      ControlClient(*socketPath).send(std::string(uikit::kDropCommandName) + " " + path.string());
+  const auto request = uikit::dropRequest(paths, tag);
+  if (!request) return fail(kUsage, "a file name that is not UTF-8 cannot be sent");
+  const auto result = ControlClient(*socketPath).send(*request);
   switch (result.status) {
     case ControlClient::Status::replied:
       if (result.reply == "ok") return kSuccess;
@@ -52,6 +73,7 @@ int dropFile(talvorinctl::Arguments arguments) {
 
 const talvorinctl::Command kDropCommand = {
     "drop",
-    "drop FILE       drop the file on the running Talvorin's drop view",
+    "drop [--tag N] FILE...  drop the files, as one drag, on the running Talvorin's drop view "
+    "(the first, or the one with that tag)",
     dropFile,
 };
