@@ -28,15 +28,64 @@ void UIView::addInteraction(const std::shared_ptr<UIInteraction>& interaction) {
   interactions_.push_back(interaction);
 }
 
+namespace {
+
+// One animateWithDuration call: the views its block changed and its completion, run once.
+struct Animation {
+  std::vector<std::weak_ptr<UIView>> views;
+  std::function<void(bool finished)> completion;
+  bool ended = false;
+
+  void end(bool finished) {
+    if (ended) return;
+    ended = true;
+    if (completion) completion(finished);
+  }
+};
+
+// Main thread only: the animation whose block is running, and those still running.
+Animation* gAnimationBeingBuilt = nullptr;
+std::vector<std::weak_ptr<Animation>> gRunningAnimations;
+
+}  // namespace
+
+void UIView::setAlpha(CGFloat alpha) {
+  alpha_ = alpha;
+  if (gAnimationBeingBuilt != nullptr) {
+    gAnimationBeingBuilt->views.push_back(std::static_pointer_cast<UIView>(shared_from_this()));
+  }
+}
+
 void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
                                  std::function<void(bool finished)> completion) {
-  if (animations) animations();
-  if (!completion) return;
+  auto animation = std::make_shared<Animation>();
+  animation->completion = std::move(completion);
+  if (animations) {
+    Animation* outer = gAnimationBeingBuilt;
+    gAnimationBeingBuilt = animation.get();
+    animations();
+    gAnimationBeingBuilt = outer;
+  }
+  if (!animation->completion) return;
+  std::erase_if(gRunningAnimations, [](const auto& weak) { return weak.expired(); });
+  gRunningAnimations.push_back(animation);
   // Longer than any animation, and far inside the range of the dispatch clock.
   constexpr double kLongestDuration = 1e6;
   const double seconds = duration > 0 ? std::min(duration, kLongestDuration) : 0.0;
   const auto delay =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
   dispatch_after(dispatch_time(DISPATCH_TIME_NOW, delay.count()), dispatch_get_main_queue(),
-                 [completion = std::move(completion)] { completion(true); });
+                 [animation] { animation->end(true); });
+}
+
+void UIView::removeAllAnimations() {
+  for (const auto& weak : gRunningAnimations) {
+    auto animation = weak.lock();
+    if (!animation || animation->ended) continue;
+    const bool animatesThisView =
+        std::any_of(animation->views.begin(), animation->views.end(),
+                    [this](const auto& view) { return view.lock().get() == this; });
+    if (!animatesThisView) continue;
+    dispatch_async(dispatch_get_main_queue(), [animation] { animation->end(false); });
+  }
 }

@@ -23,7 +23,7 @@ class UIView : public UIResponder {
   CGRect bounds() const { return CGRect{{0, 0}, frame_.size}; }
 
   CGFloat alpha() const { return alpha_; }
-  void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+  void setAlpha(CGFloat alpha);
   bool isHidden() const { return hidden_; }
   virtual void setHidden(bool hidden) { hidden_ = hidden; }
   long tag() const { return tag_; }
@@ -42,9 +42,12 @@ class UIView : public UIResponder {
   // between, so the animations block runs at once and its changes are final when the call
   // returns. The completion (may be empty) is queued on the main queue to run once the duration
   // has passed, with finished true; a duration that is not positive completes on the next turn of
-  // the main queue. Main thread only.
+  // the main queue. An animation cut short (removeAllAnimations on a view it animates) completes
+  // on the next turn of the main queue with finished false, and not again. Main thread only.
   static void animateWithDuration(double duration, const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion);
+  // Cuts short every running animation of this view (its alpha changes inside an animations block).
+  void removeAllAnimations();
 
  private:
   CGRect frame_;

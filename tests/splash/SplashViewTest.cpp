@@ -153,6 +153,23 @@ TEST_F(SplashViewTest, HideFadesAfterATenthOfASecondAndRemovesTheOverlayAfterThe
   EXPECT_TRUE(mainWindow->isKeyWindow());
 }
 
+TEST_F(SplashViewTest, AFadeCutShortEndsTheSameWay) {
+  splash().showSplash();
+  std::weak_ptr<UIWindow> overlay = onlyOverlay();
+  ASSERT_NE(overlay.lock(), nullptr);
+  splash().hideSplash();
+  environment.runUntilIdle();
+  environment.fastForwardBy(150ms);
+  ASSERT_EQ(contentAlpha(overlay.lock()), 0.0) << "the fade is running";
+
+  overlay.lock()->rootViewController()->view()->removeAllAnimations();
+  environment.runUntilIdle();
+  EXPECT_EQ(overlay.lock(), nullptr) << "removed as after a finished fade";
+  EXPECT_THAT(logged(), ElementsAre(kHidden));
+  environment.fastForwardBy(1s);
+  EXPECT_THAT(logged(), ElementsAre(kHidden)) << "and only once";
+}
+
 TEST_F(SplashViewTest, ShowIsRefusedWhileTheOverlayIsUpOrFadingThenWorksAgain) {
   splash().showSplash();
   auto first = onlyOverlay();

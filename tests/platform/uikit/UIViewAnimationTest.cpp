@@ -59,3 +59,27 @@ TEST_F(UIViewAnimationTest, DurationsThatAreNotPositiveCompleteOnTheNextTurn) {
 }
 
 }  // namespace
+
+TEST_F(UIViewAnimationTest, AnAnimationCutShortCompletesOnceWithFinishedFalse) {
+  auto animated = std::make_shared<UIView>();
+  auto other = std::make_shared<UIView>();
+  UIView::animateWithDuration(
+      0.3, [&] { animated->setAlpha(0.0); },
+      [&](bool finished) { events.push_back(finished ? "fade finished" : "fade cut short"); });
+  UIView::animateWithDuration(
+      0.3, [&] { other->setAlpha(0.5); },
+      [&](bool finished) { events.push_back(finished ? "other finished" : "other cut short"); });
+
+  environment.fastForwardBy(100ms);
+  animated->removeAllAnimations();
+  EXPECT_TRUE(events.empty()) << "the completion runs on a later turn";
+  environment.runUntilIdle();
+  EXPECT_THAT(events, ElementsAre("fade cut short"));
+  EXPECT_EQ(animated->alpha(), 0.0) << "the final value stays";
+
+  environment.fastForwardBy(200ms);
+  EXPECT_THAT(events, ElementsAre("fade cut short", "other finished"));
+  animated->removeAllAnimations();
+  environment.runUntilIdle();
+  EXPECT_EQ(events.size(), 2u);
+}
