@@ -1,5 +1,5 @@
 // SplashView as the class registry and the UI runtime know it: by name, with its exported-method
-// records, registered with the runtime from its class load method.
+// records, registered with the runtime from its class load method ("load").
 #include "platform/foundation/LoadOrder.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/ObjCClassBuilder.h"
@@ -10,6 +10,12 @@ TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASSES, registerSplashViewClass) {
   ObjCClassBuilder<SplashView>("SplashView")
       .classMethod("moduleName", [] { return NSString::make(SplashView::moduleName()); })
       .classMethod("sharedInstance", [] { return SplashView::sharedInstance(); })
+      // The class load method: the module's only registration with the runtime.
+      .classMethod("load",
+                   [] {
+                     RCTRegisterModule(NSClassFromString("SplashView"));
+                     return Id();
+                   })
       .classMethod("__rct_export__200",
                    [] { return RCTExportedMethodRecord(SplashView::kShowSplashMethod); })
       .classMethod("__rct_export__711",
@@ -21,9 +27,4 @@ TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASSES, registerSplashViewClass) {
       // directly.
       .method("getTurboModule:", [](SplashView&) {})
       .registerClass();
-}
-
-// The class load method: the module's only registration with the runtime.
-TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASS_LOAD_METHODS, loadSplashViewClass) {
-  RCTRegisterModule(NSClassFromString("SplashView"));
 }

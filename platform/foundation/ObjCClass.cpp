@@ -1,10 +1,14 @@
 #include "platform/foundation/ObjCClass.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/LoadOrder.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ class ClassRegistry {
     }
     auto cls = std::make_shared<const ObjCClass>(std::move(description));
     classes_.emplace(name, cls);
+    inOrder_.push_back(cls);
     if (const auto& type = cls->instanceType()) {
       // A type shared by several classes belongs to none of them.
       auto [it, added] = classesByType_.emplace(*type, cls.get());
@@ -49,6 +54,11 @@ class ClassRegistry {
 
   const ObjCClass& root() const { return *root_; }
 
+  std::vector<Class> classesInRegistrationOrder() const {
+    std::lock_guard lock(mutex_);
+    return inOrder_;
+  }
+
  private:
   ClassRegistry() {
     ObjCClass::Description description;
@@ -62,6 +72,7 @@ class ClassRegistry {
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Class> classes_;
   std::unordered_map<std::type_index, const ObjCClass*> classesByType_;
+  std::vector<Class> inOrder_;
   Class root_;
 };
 
@@ -158,5 +169,18 @@ Class objc_registerClass(ObjCClass::Description description) {
 }
 
 Class NSClassFromString(std::string_view name) { return ClassRegistry::shared().find(name); }
+
+void objc_callLoadMethods() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const Class& cls : ClassRegistry::shared().classesInRegistrationOrder()) {
+      const auto& own = cls->ownClassMethodNames();
+      if (std::find(own.begin(), own.end(), "load") != own.end()) cls->performSelector("load");
+    }
+  });
+}
+
+// As the system's runtime does once the executable's classes are in: each class's own "load".
+TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASS_LOAD_METHODS, callClassLoadMethods) { objc_callLoadMethods(); }
 
 std::string NSStringFromClass(const ObjCClass* cls) { return cls != nullptr ? cls->name() : ""; }

@@ -3,9 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
-#include <optional>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -74,6 +74,11 @@ Class objc_registerClass(ObjCClass::Description description);
 
 // The class registered under that name, or none.
 Class NSClassFromString(std::string_view name);
+
+// Sends "load" to every registered class that has a class method of that name of its own, in
+// registration order, once per process. Runs before main, after every class is registered
+// (TALVORIN_LOAD_CLASS_LOAD_METHODS); a later call does nothing.
+void objc_callLoadMethods();
 // The name of the class; empty for none.
 std::string NSStringFromClass(const ObjCClass* cls);
 inline std::string NSStringFromClass(const Class& cls) { return NSStringFromClass(cls.get()); }

@@ -2,10 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/LoadOrder.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/ObjCClassBuilder.h"
 
 namespace {
+
+int gLoads = 0;
+int gLoadsBeforeMain = -1;
+
+// A class with a load method of its own, and a subclass without one.
+TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASSES, registerLoadingClasses) {
+  ObjCClass::Description loading;
+  loading.name = "TestLoadingClass";
+  loading.classMethods["load"] = [] {
+    ++gLoads;
+    return Id();
+  };
+  objc_registerClass(std::move(loading));
+  ObjCClass::Description subclass;
+  subclass.name = "TestLoadingSubclass";
+  subclass.superclassName = "TestLoadingClass";
+  objc_registerClass(std::move(subclass));
+}
+
+TALVORIN_AT_LOAD(TALVORIN_LOAD_INITIALISER(0), noteLoadsBeforeMain) { gLoadsBeforeMain = gLoads; }
 
 class Greeter : public NSObject {
  public:
@@ -91,9 +112,8 @@ class Counter : public NSObject {};
 class Unregistered : public NSObject {};
 
 TEST(ObjCClassTest, AnObjectMadeInCxxBelongsToTheClassOfItsTypeWhenThatTypeIsUnambiguous) {
-  static const Class counter = ObjCClassBuilder<Counter>("TestCounter")
-                                   .method("tick", [](Counter&) {})
-                                   .registerClass();
+  static const Class counter =
+      ObjCClassBuilder<Counter>("TestCounter").method("tick", [](Counter&) {}).registerClass();
   auto direct = std::make_shared<Counter>();
   EXPECT_EQ(&direct->objcClass(), counter.get());
   EXPECT_TRUE(direct->respondsToSelector("tick"));
@@ -115,6 +135,16 @@ TEST(ObjCClassDeathTest, RegisteringANameTwiceStopsWithAMessage) {
         objc_registerClass(std::move(d));
       },
       "class \"TestGreeter\" is registered twice");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjCClassLoadTest, EachClassOwnLoadRunsOnceBeforeTheExecutablesInitialisers) {
+  EXPECT_EQ(gLoadsBeforeMain, 1) << "the subclass inherits load but is not sent it";
+  objc_callLoadMethods();
+  EXPECT_EQ(gLoads, 1);
 }
 
 }  // namespace
