@@ -77,6 +77,9 @@ TEST_F(RCTInstanceTest, OnlyTheFirstSettlementCountsAndLaterOnesAreLogged) {
       run("NativeModules.TestEchoModule.twice().then(v => console.log('settled with', v),"
           " e => console.log('settled with error'));",
           "settled with first"));
+  // The later calls are logged on the module queue, which may not have reached them yet.
+  EXPECT_TRUE(waitForLog("Tried to reject the promise of TestEchoModule.twice more than once"));
+  EXPECT_TRUE(waitForLog("Tried to resolve the promise of TestEchoModule.twice more than once"));
   EXPECT_EQ(capture_.count("Tried to reject the promise of TestEchoModule.twice more than once"),
             1u);
   EXPECT_EQ(capture_.count("Tried to resolve the promise of TestEchoModule.twice more than once"),
