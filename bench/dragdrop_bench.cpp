@@ -9,6 +9,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -175,7 +176,9 @@ void emptyDirectory(const fs::path& directory) {
   }
 }
 
-// The longest task that the main queue ran while it was watched.
+// The longest task that the main queue ran while it was watched, in wall time (which counts the
+// time the main thread was preempted, so it grows on a busy machine) and in the main thread's own
+// CPU time (the work the task did, which is what must stay small).
 class LongestMainQueueTask final : public dispatch::RunLoop::TaskObserver {
  public:
   LongestMainQueueTask() { dispatch::MainQueue::shared().loop().setTaskObserver(this); }
@@ -185,13 +188,25 @@ class LongestMainQueueTask final : public dispatch::RunLoop::TaskObserver {
   LongestMainQueueTask(const LongestMainQueueTask&) = delete;
   LongestMainQueueTask& operator=(const LongestMainQueueTask&) = delete;
 
+  void willRunTask() override { cpuAtStart_ = threadCPUTime(); }
   void didRunTask(std::chrono::steady_clock::duration duration) override {
     longest = std::max(longest, duration);
+    longestCPU = std::max(longestCPU, threadCPUTime() - cpuAtStart_);
     ++count;
   }
 
   std::chrono::steady_clock::duration longest{};
+  std::chrono::nanoseconds longestCPU{};
   std::int64_t count = 0;
+
+ private:
+  static std::chrono::nanoseconds threadCPUTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  }
+
+  std::chrono::nanoseconds cpuAtStart_{};
 };
 
 // The whole drag is played by UIDropSimulator (can-handle, enter, one update, drop, conclude,
@@ -242,6 +257,8 @@ void BM_IntakeOf100DroppedImages(benchmark::State& state) {
                           static_cast<std::int64_t>(photos.bytes));
   state.counters["longest_main_task_ms"] =
       std::chrono::duration<double, std::milli>(watch.longest).count();
+  state.counters["longest_main_task_cpu_ms"] =
+      std::chrono::duration<double, std::milli>(watch.longestCPU).count();
   state.counters["main_tasks_per_drop"] =
       static_cast<double>(watch.count) /
       static_cast<double>(std::max<std::int64_t>(1, static_cast<std::int64_t>(state.iterations())));
@@ -318,6 +335,10 @@ class FloorReporter final : public benchmark::ConsoleReporter {
           counter != run.counters.end()) {
         result.longestMainTaskMs = counter->second.value;
       }
+      if (const auto counter = run.counters.find("longest_main_task_cpu_ms");
+          counter != run.counters.end()) {
+        result.longestMainTaskCPUMs = counter->second.value;
+      }
     }
   }
 
@@ -336,9 +357,10 @@ class FloorReporter final : public benchmark::ConsoleReporter {
       out << "intake of 100 dropped images vs cp: " << fixed(intake->seconds / copy->seconds, 2)
           << "x the time of cp (goal <= 1.3x)\n";
     }
-    if (intake && intake->longestMainTaskMs) {
+    if (intake && intake->longestMainTaskMs && intake->longestMainTaskCPUMs) {
       out << "longest main-queue task during the intake: " << fixed(*intake->longestMainTaskMs, 3)
-          << " ms (goal < 2 ms)\n";
+          << " ms wall, " << fixed(*intake->longestMainTaskCPUMs, 3)
+          << " ms of the main thread's CPU (goal < 2 ms)\n";
     }
     out.flush();
   }
@@ -348,6 +370,7 @@ class FloorReporter final : public benchmark::ConsoleReporter {
     double seconds = 0;
     bool fromMedian = false;
     std::optional<double> longestMainTaskMs;
+    std::optional<double> longestMainTaskCPUMs;
   };
 
   std::optional<Result> find(const std::string& name) const {

@@ -35,6 +35,7 @@ void RunLoop::promoteDueTasksLocked() {
 
 void RunLoop::runTask(Task& task) {
   TaskObserver* const observer = taskObserver_.load(std::memory_order_acquire);
+  if (observer != nullptr) observer->willRunTask();
   const auto start = observer != nullptr ? std::chrono::steady_clock::now()
                                          : std::chrono::steady_clock::time_point();
   try {

@@ -30,8 +30,11 @@ class RunLoop {
   class TaskObserver {
    public:
     virtual ~TaskObserver() = default;
+    // On the serving thread, right before the task starts; lets an observer take measures of its
+    // own (the thread's CPU time, say) around it.
+    virtual void willRunTask() {}
     // On the serving thread, right after the task returned (or threw): its time on the steady
-    // clock.
+    // clock, which counts the time the thread was preempted as well.
     virtual void didRunTask(std::chrono::steady_clock::duration duration) = 0;
   };
 

@@ -18,6 +18,7 @@ using ::testing::ElementsAre;
 class RecordingObserver : public dispatch::RunLoop::TaskObserver {
  public:
   explicit RecordingObserver(std::vector<std::string>& log) : log_(log) {}
+  void willRunTask() override { log_.push_back("starting"); }
   void didRunTask(steady_clock::duration duration) override {
     log_.push_back("observed");
     durations.push_back(duration);
@@ -28,7 +29,7 @@ class RecordingObserver : public dispatch::RunLoop::TaskObserver {
   std::vector<std::string>& log_;
 };
 
-TEST(RunLoopTaskObserverTest, IsToldOfEveryTaskRightAfterItRanThrowingOnesIncluded) {
+TEST(RunLoopTaskObserverTest, IsToldRightBeforeAndAfterEveryTaskThrowingOnesIncluded) {
   console::Capture capture;
   dispatch::RunLoop loop("test.observed");
   std::vector<std::string> log;
@@ -44,8 +45,8 @@ TEST(RunLoopTaskObserverTest, IsToldOfEveryTaskRightAfterItRanThrowingOnesInclud
     loop.post([&] { log.push_back("posted"); });
   });
   EXPECT_EQ(loop.runReady(), 4u);
-  EXPECT_THAT(log, ElementsAre("first", "observed", "throws", "observed", "posts", "observed",
-                               "posted", "observed"));
+  EXPECT_THAT(log, ElementsAre("starting", "first", "observed", "starting", "throws", "observed",
+                               "starting", "posts", "observed", "starting", "posted", "observed"));
 }
 
 TEST(RunLoopTaskObserverTest, TheDurationCoversTheWholeTask) {
@@ -76,7 +77,7 @@ TEST(RunLoopTaskObserverTest, TasksRunUnobservedByDefaultAndAfterTheObserverIsCl
   loop.post([&] { log.push_back("after"); });
   loop.runReady();
   // The task that cleared it had already been picked up with the observer set.
-  EXPECT_THAT(log, ElementsAre("before", "observed", "after"));
+  EXPECT_THAT(log, ElementsAre("before", "starting", "observed", "after"));
 }
 
 }  // namespace
