@@ -231,14 +231,10 @@ void BM_IntakeOf100DroppedImages(benchmark::State& state) {
     wrongSize = wrongSize || !width || width->doubleValue() != photos.width;
   });
   auto& mainLoop = dispatch::MainQueue::shared().loop();
-  LongestMainQueueTask watch;
-  for (auto _ : state) {
-    state.PauseTiming();
-    emptyDirectory(copies);
+  // Drops the files and serves the main queue until every event is in and the drag is over.
+  const auto dropAndServe = [&] {
     received = 0;
     bool dragEnded = false;
-    state.ResumeTiming();
-
     UIDropSimulator::simulate(view, session, {},
                               [&](UIDropSimulationOutcome) { dragEnded = true; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -247,7 +243,19 @@ void BM_IntakeOf100DroppedImages(benchmark::State& state) {
       mainLoop.waitForReadyTask(deadline);
       mainLoop.runReady();
     }
-    if (received != kDroppedFiles || wrongSize) {
+    return received == kDroppedFiles && !wrongSize;
+  };
+  // One drop first, unwatched and untimed: it loads the image modules and starts the workers.
+  if (!dropAndServe()) {
+    state.SkipWithError("not every dropped image was reported with its size");
+    return;
+  }
+  LongestMainQueueTask watch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyDirectory(copies);
+    state.ResumeTiming();
+    if (!dropAndServe()) {
       state.SkipWithError("not every dropped image was reported with its size");
       break;
     }
@@ -264,7 +272,7 @@ void BM_IntakeOf100DroppedImages(benchmark::State& state) {
       static_cast<double>(std::max<std::int64_t>(1, static_cast<std::int64_t>(state.iterations())));
   state.counters["file_MB"] = static_cast<double>(photos.bytes) / 1e6;
 }
-BENCHMARK(BM_IntakeOf100DroppedImages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntakeOf100DroppedImages)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Floor: one /bin/cp process, started with posix_spawn, copying the 100 files into an empty
 // directory, as a user would copy a selection of photographs.
@@ -297,7 +305,7 @@ void BM_CopyOf100ImagesWithCp(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kDroppedFiles *
                           static_cast<std::int64_t>(photos.bytes));
 }
-BENCHMARK(BM_CopyOf100ImagesWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyOf100ImagesWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // --- The work of one dropped image off the main thread ------------------------------------------
 
