@@ -69,12 +69,26 @@ GdkPixbuf* newPicture(int width, int height, int grain) {
   return pixbuf;
 }
 
-void saveJPEG(GdkPixbuf* pixbuf, const fs::path& path, int quality) {
+// Saves the picture as a JPEG, with `metadataBytes` of metadata ahead of the pixels when not 0, as
+// a camera writes its EXIF block with a thumbnail there (tens of kilobytes); an image's size is
+// stated only after it. The metadata is carried as an ICC profile segment, the one kind of
+// metadata the library writes.
+void saveJPEG(GdkPixbuf* pixbuf, const fs::path& path, int quality, std::size_t metadataBytes = 0) {
   fs::create_directories(path.parent_path());
   GError* error = nullptr;
   const std::string qualityText = std::to_string(quality);
-  const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "jpeg", &error, "quality",
-                                         qualityText.c_str(), nullptr);
+  gboolean saved = FALSE;
+  if (metadataBytes > 0) {
+    const std::string metadata(metadataBytes, 'm');
+    gchar* encoded =
+        g_base64_encode(reinterpret_cast<const guchar*>(metadata.data()), metadata.size());
+    saved = gdk_pixbuf_save(pixbuf, path.c_str(), "jpeg", &error, "quality", qualityText.c_str(),
+                            "icc-profile", encoded, nullptr);
+    g_free(encoded);
+  } else {
+    saved = gdk_pixbuf_save(pixbuf, path.c_str(), "jpeg", &error, "quality", qualityText.c_str(),
+                            nullptr);
+  }
   g_object_unref(pixbuf);
   if (!saved) {
     const std::string message = error != nullptr ? error->message : "unknown";
@@ -87,11 +101,12 @@ void saveJPEG(GdkPixbuf* pixbuf, const fs::path& path, int quality) {
 
 constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
+constexpr std::size_t kCameraMetadataBytes = 48 * 1024;
 
 const fs::path& photo24Megapixels() {
   static const fs::path path = [] {
     const fs::path made = *gRoot / "probe" / "photo-6000x4000.jpg";
-    saveJPEG(newPicture(kPhotoWidth, kPhotoHeight, 32), made, 90);
+    saveJPEG(newPicture(kPhotoWidth, kPhotoHeight, 32), made, 90, kCameraMetadataBytes);
     return made;
   }();
   return path;
