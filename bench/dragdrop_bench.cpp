@@ -72,7 +72,8 @@ GdkPixbuf* newPicture(int width, int height, int grain) {
 // Saves the picture as a JPEG, with `metadataBytes` of metadata ahead of the pixels when not 0, as
 // a camera writes its EXIF block with a thumbnail there (tens of kilobytes); an image's size is
 // stated only after it. The metadata is carried as an ICC profile segment, the one kind of
-// metadata the library writes.
+// metadata the library writes; keep it within one segment (64 KB), as the library's writer reads
+// past the end of a longer profile.
 void saveJPEG(GdkPixbuf* pixbuf, const fs::path& path, int quality, std::size_t metadataBytes = 0) {
   fs::create_directories(path.parent_path());
   GError* error = nullptr;

@@ -60,8 +60,10 @@ std::filesystem::path writeJPEGWithMetadata(const std::filesystem::path& path, i
 
 TEST(UIImageTest, AJPEGsSizeIsFoundBehindACamerasWorthOfMetadataWithoutItsPixels) {
   ScopedTemporaryDirectory tmp;
+  // At most one metadata segment (64 KB): the library's writer reads past the end of a longer
+  // profile.
   for (const std::size_t metadataBytes :
-       {std::size_t{1024}, std::size_t{48 * 1024}, std::size_t{200 * 1024}}) {
+       {std::size_t{1024}, std::size_t{16 * 1024}, std::size_t{60 * 1024}}) {
     SCOPED_TRACE(metadataBytes);
     const auto path = writeJPEGWithMetadata(tmp.path() / "photo.jpg", 1200, 900, metadataBytes);
     // Cut just after the start of the scan: every marker up to the pixels, and no pixels.
