@@ -34,6 +34,10 @@ void RunLoop::promoteDueTasksLocked() {
 }
 
 void RunLoop::runTask(Task& task) {
+  TaskObserver* const observer = taskObserver_.load(std::memory_order_acquire);
+  if (observer != nullptr) observer->willRunTask();
+  const auto start = observer != nullptr ? std::chrono::steady_clock::now()
+                                         : std::chrono::steady_clock::time_point();
   try {
     task();
   } catch (const std::exception& error) {
@@ -41,6 +45,7 @@ void RunLoop::runTask(Task& task) {
   } catch (...) {
     NSLog("Uncaught exception in a task on queue " + label_);
   }
+  if (observer != nullptr) observer->didRunTask(std::chrono::steady_clock::now() - start);
 }
 
 bool RunLoop::runOneReady() {

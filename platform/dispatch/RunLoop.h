@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +26,18 @@ using Task = std::function<void()>;
 // with NSLog and the loop goes on.
 class RunLoop {
  public:
+  // Told how long each task ran, for measurements (how long the main thread is kept busy).
+  class TaskObserver {
+   public:
+    virtual ~TaskObserver() = default;
+    // On the serving thread, right before the task starts; lets an observer take measures of its
+    // own (the thread's CPU time, say) around it.
+    virtual void willRunTask() {}
+    // On the serving thread, right after the task returned (or threw): its time on the steady
+    // clock, which counts the time the thread was preempted as well.
+    virtual void didRunTask(std::chrono::steady_clock::duration duration) = 0;
+  };
+
   explicit RunLoop(std::string label);
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
@@ -35,7 +49,8 @@ class RunLoop {
 
   // Runs one task that is ready now; false when there was none.
   bool runOneReady();
-  // Runs tasks while any is ready now, including those that running tasks post. Returns how many ran.
+  // Runs tasks while any is ready now, including those that running tasks post. Returns how many
+  // ran.
   std::size_t runReady();
   // Serves tasks, waiting for work, until stop() is called or, after stopWhenIdle(), no task is
   // ready. Delayed tasks that are not yet due when it returns stay queued.
@@ -52,6 +67,14 @@ class RunLoop {
   // Drops every queued task (for tests that end with work left over).
   void discardAll();
 
+  // Off (null) by default, and then tasks are not timed at all. The loop does not own the
+  // observer. Set or clear it from any thread; after clearing it from another thread than the
+  // serving one, a task that was already running may still report to the old observer, so clear
+  // it on the serving thread (or while nothing is served) before the observer goes.
+  void setTaskObserver(TaskObserver* observer) {
+    taskObserver_.store(observer, std::memory_order_release);
+  }
+
  private:
   using DelayedKey = std::pair<TimePoint, std::uint64_t>;
 
@@ -67,6 +90,7 @@ class RunLoop {
   std::uint64_t nextSequence_ = 0;
   bool stopRequested_ = false;
   bool stopWhenIdle_ = false;
+  std::atomic<TaskObserver*> taskObserver_{nullptr};
 };
 
 }  // namespace dispatch

@@ -51,19 +51,24 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(std::string_view path)
     return nullptr;
   }
 
-  // The loader is fed a few bytes at a time and stopped as soon as it knows the size, which every
-  // format states ahead of its pixels. The pieces are small because a decoder works through the
-  // whole of a piece it is given: pixels that arrive with the header would be decoded.
+  // The loader is fed piece by piece and stopped as soon as it knows the size, which every format
+  // states ahead of its pixels. A decoder works through the whole of a piece it is given, so
+  // pixels that arrive with the header would be decoded: the first pieces are small. Each piece
+  // is twice the one before (up to the buffer), so a header behind tens of kilobytes of metadata
+  // (a camera's EXIF block) takes a few dozen writes, not thousands, while what is fed beyond the
+  // header stays at most about the size of the header itself.
   GdkPixbufLoader* loader = loaderFor(buffer.data(), static_cast<std::size_t>(length));
   SizeProbe probe;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &probe);
-  constexpr std::size_t kPiece = 32;
+  std::size_t piece = 32;
   bool failed = false;
   while (length > 0 && !probe.known && !failed) {
     const auto available = static_cast<std::size_t>(length);
-    for (std::size_t at = 0; at < available && !probe.known && !failed; at += kPiece) {
-      failed = !gdk_pixbuf_loader_write(loader, buffer.data() + at,
-                                        std::min(kPiece, available - at), nullptr);
+    for (std::size_t at = 0; at < available && !probe.known && !failed;) {
+      const std::size_t size = std::min(piece, available - at);
+      failed = !gdk_pixbuf_loader_write(loader, buffer.data() + at, size, nullptr);
+      at += size;
+      piece = std::min(piece * 2, buffer.size());
     }
     if (!probe.known && !failed) length = read(fd, buffer.data(), buffer.size());
   }

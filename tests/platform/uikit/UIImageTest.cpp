@@ -1,8 +1,12 @@
 #include "platform/uikit/UIImage.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/support/ImageFiles.h"
 #include "tests/support/ScopedTemporaryDirectory.h"
@@ -35,6 +39,47 @@ TEST(UIImageTest, ReadsOnlyTheHeaderSoACutOffImageStillHasItsSize) {
   auto image = UIImage::imageWithContentsOfFile(path.string());
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->size(), CGSizeMake(900, 700));
+}
+
+// A JPEG with `metadataBytes` of metadata ahead of its header, as a camera puts its EXIF block and
+// thumbnail there (carried here as an ICC profile, the metadata the library writes).
+std::filesystem::path writeJPEGWithMetadata(const std::filesystem::path& path, int width,
+                                            int height, std::size_t metadataBytes) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, 0x3366ccff);
+  const std::string metadata(metadataBytes, 'm');
+  gchar* encoded =
+      g_base64_encode(reinterpret_cast<const guchar*>(metadata.data()), metadata.size());
+  const gboolean saved =
+      gdk_pixbuf_save(pixbuf, path.c_str(), "jpeg", nullptr, "icc-profile", encoded, nullptr);
+  g_free(encoded);
+  g_object_unref(pixbuf);
+  EXPECT_TRUE(saved);
+  return path;
+}
+
+TEST(UIImageTest, AJPEGsSizeIsFoundBehindACamerasWorthOfMetadataWithoutItsPixels) {
+  ScopedTemporaryDirectory tmp;
+  // At most one metadata segment (64 KB): the library's writer reads past the end of a longer
+  // profile.
+  for (const std::size_t metadataBytes :
+       {std::size_t{1024}, std::size_t{16 * 1024}, std::size_t{60 * 1024}}) {
+    SCOPED_TRACE(metadataBytes);
+    const auto path = writeJPEGWithMetadata(tmp.path() / "photo.jpg", 1200, 900, metadataBytes);
+    // Cut just after the start of the scan: every marker up to the pixels, and no pixels.
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto startOfScan = bytes.find("\xff\xda");
+    ASSERT_NE(startOfScan, std::string::npos);
+    ASSERT_GT(startOfScan, metadataBytes);
+    std::filesystem::resize_file(path, startOfScan + 16);
+    auto image = UIImage::imageWithContentsOfFile(path.string());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), CGSizeMake(1200, 900));
+  }
 }
 
 TEST(UIImageTest, NoImageForFilesThatAreNotImages) {
