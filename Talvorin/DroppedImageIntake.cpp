@@ -1,5 +1,6 @@
 #include "Talvorin/DroppedImageIntake.h"
 
+#include <filesystem>
 #include <string>
 
 #include "Talvorin/DragDropView.h"
@@ -13,32 +14,44 @@
 
 namespace {
 
-// The file's own name, unless it is one that would not name a file inside its folder.
-std::string copyName(const NSURL& source) {
-  std::string name = source.lastPathComponent();
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return "image";
-  }
-  return name;
-}
-
 // Views belong to the main thread: the last reference to one is let go there, not on a
 // provider's queue.
 void releaseOnMainQueue(std::shared_ptr<DragDropView> view) {
   dispatch_async(dispatch_get_main_queue(), [view = std::move(view)] {});
 }
 
+void copyDroppedImageOfDrop(std::shared_ptr<DragDropView> view, const std::shared_ptr<NSURL>& url,
+                            const std::shared_ptr<NSError>& error, DroppedImageNames::Drop& names) {
+  if (!url || error) {
+    releaseOnMainQueue(std::move(view));
+    return;
+  }
+  auto image = DroppedImageIntake::copyAndMeasure(url, names);
+  if (!image.url) {
+    releaseOnMainQueue(std::move(view));
+    return;
+  }
+  dispatch_async(dispatch_get_main_queue(),
+                 [view = std::move(view), destination = std::move(image.url), width = image.width,
+                  height = image.height] {
+                   DroppedImageIntake::sendDropEvent(view, destination, width, height);
+                 });
+}
+
 }  // namespace
 
 void DroppedImageIntake::loadDroppedItems(const std::shared_ptr<DragDropView>& view,
                                           UIDropSession& session) {
+  // The names this drop's copies take stay reserved until its last item is through.
+  auto names = std::make_shared<DroppedImageNames::Drop>();
   const auto items = session.items();
   for (const auto& item : items) {
     const auto provider = item ? item->itemProvider() : nullptr;
     if (!provider) continue;
     provider->loadFileRepresentationForTypeIdentifier(
-        kImageTypeIdentifier, [view](std::shared_ptr<NSURL> url, std::shared_ptr<NSError> error) {
-          copyDroppedImage(view, url, error);
+        kImageTypeIdentifier,
+        [view, names](std::shared_ptr<NSURL> url, std::shared_ptr<NSError> error) mutable {
+          copyDroppedImageOfDrop(std::move(view), url, error, *names);
         });
   }
 }
@@ -46,18 +59,8 @@ void DroppedImageIntake::loadDroppedItems(const std::shared_ptr<DragDropView>& v
 void DroppedImageIntake::copyDroppedImage(std::shared_ptr<DragDropView> view,
                                           const std::shared_ptr<NSURL>& url,
                                           const std::shared_ptr<NSError>& error) {
-  if (!url || error) {
-    releaseOnMainQueue(std::move(view));
-    return;
-  }
-  DroppedImage image = copyAndMeasure(url);
-  if (!image.url) {
-    releaseOnMainQueue(std::move(view));
-    return;
-  }
-  dispatch_async(dispatch_get_main_queue(),
-                 [view = std::move(view), destination = std::move(image.url), width = image.width,
-                  height = image.height] { sendDropEvent(view, destination, width, height); });
+  DroppedImageNames::Drop names;
+  copyDroppedImageOfDrop(std::move(view), url, error, names);
 }
 
 void DroppedImageIntake::sendDropEvent(const std::shared_ptr<DragDropView>& view,
@@ -74,18 +77,28 @@ void DroppedImageIntake::sendDropEvent(const std::shared_ptr<DragDropView>& view
 
 DroppedImageIntake::DroppedImage DroppedImageIntake::copyAndMeasure(
     const std::shared_ptr<NSURL>& source) {
+  DroppedImageNames::Drop names;
+  return copyAndMeasure(source, names);
+}
+
+DroppedImageIntake::DroppedImage DroppedImageIntake::copyAndMeasure(
+    const std::shared_ptr<NSURL>& source, DroppedImageNames::Drop& names) {
   DroppedImage result;
   const auto manager = NSFileManager::defaultManager();
   const auto temporary = manager->temporaryDirectory();
   if (!temporary || !source) return result;
-  const auto folder = temporary->URLByAppendingPathComponent(NSUUID::UUID()->UUIDString());
-  if (!folder) return result;
-  result.url = folder->URLByAppendingPathComponent(copyName(*source));
-  if (!result.url) return result;
-  // A failed folder or copy is not the end of the item: the event still names where the copy
-  // was meant to be, and its size falls back.
-  if (manager->createDirectoryAtURL(folder, false, nullptr)) {
-    manager->copyItemAtURL(source, result.url, nullptr);
+  result.url = temporary->URLByAppendingPathComponent(names.take(*source));
+  const auto partial =
+      temporary->URLByAppendingPathComponent(".partial-" + NSUUID::UUID()->UUIDString());
+  if (!result.url || !partial) return result;
+  // Written under a name of its own, then renamed into place: a reader sees the earlier copy or
+  // this one, whole, and a link planted at the destination is replaced, never written through.
+  // A failed copy is not the end of the item: the event still names where the copy was meant to
+  // be, and its size falls back.
+  if (manager->copyItemAtURL(source, partial, nullptr)) {
+    std::error_code error;
+    std::filesystem::rename(partial->path(), result.url->path(), error);
+    if (error) std::filesystem::remove(partial->path(), error);
   }
   if (const auto image = UIImage::imageWithContentsOfFile(result.url->path())) {
     result.width = image->size().width;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Talvorin/DroppedImageNames.h"
+
 #include <memory>
 
 #include "platform/foundation/NSError.h"
@@ -22,9 +24,10 @@ class DragDropView;
 // strongly, so a view lives until its drops are through even when the runtime has let it go.
 // Copies belong to nobody: nothing deletes them but the system's care of its temporary directory.
 //
-// Every copy gets a fresh private folder of its own in the temporary directory and keeps its
-// file's name there, so that no name (not "..", not one that an earlier or a concurrent copy
-// already has) can place it outside that folder or over another copy.
+// A copy keeps its file's name in the temporary directory (see DroppedImageNames): a later drop of
+// a file of the same name replaces it under the same URI, while items of one name in drops still
+// in progress take free names beside it. No name leads outside the directory or through a link,
+// and a copy appears under its name only whole.
 class DroppedImageIntake {
  public:
   static constexpr const char* kImageTypeIdentifier = "public.image";
@@ -51,8 +54,11 @@ class DroppedImageIntake {
                             const std::shared_ptr<NSURL>& destination, CGFloat width,
                             CGFloat height);
 
-  // Copies the file into a new folder of its own in the temporary directory and reads the copy's
-  // size. The URL names where the copy was meant to go even when copying failed; it is none only
-  // when there is no temporary directory. Any thread.
+  // Copies the file into the temporary directory and reads the copy's size. The URL names where
+  // the copy was meant to go even when copying failed; it is none only when there is no
+  // temporary directory. The name is taken for the drop given (a drop of its own without one).
+  // Any thread.
   static DroppedImage copyAndMeasure(const std::shared_ptr<NSURL>& source);
+  static DroppedImage copyAndMeasure(const std::shared_ptr<NSURL>& source,
+                                     DroppedImageNames::Drop& names);
 };

@@ -1,4 +1,5 @@
 #include "Talvorin/DroppedImageIntake.h"
+#include "Talvorin/DroppedImageNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,7 +72,9 @@ class DroppedImageIntakeTest : public ::testing::Test {
   void SetUp() override { view->setOnDrop(recorder.callbackFor("onDrop")); }
 
   fs::path temporaryDirectory() const {
-    return fs::path(NSFileManager::defaultManager()->temporaryDirectory()->path());
+    return fs::path(NSFileManager::defaultManager()->temporaryDirectory()->path())
+        .lexically_normal()
+        .parent_path();
   }
   std::shared_ptr<ManualItemProvider> manualProvider(const std::string& name) {
     return std::make_shared<ManualItemProvider>(&loadLog, name);
@@ -125,7 +128,7 @@ TEST_F(DroppedImageIntakeTest, EachDroppedImageBecomesOneEventNamingItsOwnCopyAn
     SCOPED_TRACE(copy);
     const fs::path source = tmp.path() / "in" / copy.filename();
     EXPECT_EQ(readFile(copy), readFile(source));
-    EXPECT_EQ(copy.parent_path().parent_path(), temporaryDirectory().parent_path());
+    EXPECT_EQ(copy.parent_path(), temporaryDirectory());
     const auto size = UIImage::imageWithContentsOfFile(source.string())->size();
     EXPECT_EQ(DropEventRecorder::number(event, "width"), size.width);
     EXPECT_EQ(DropEventRecorder::number(event, "height"), size.height);
@@ -198,7 +201,7 @@ TEST_F(DroppedImageIntakeTest, ALoadWithoutAFileOrWithAnErrorGivesNoEvent) {
   EXPECT_EQ(copiesIn(temporaryDirectory()), 0u);
 }
 
-TEST_F(DroppedImageIntakeTest, FilesOfTheSameNameGetCopiesOfTheirOwn) {
+TEST_F(DroppedImageIntakeTest, ItemsOfOneNameInOneDropGetCopiesOfTheirOwn) {
   const auto first = writePNG(tmp.path() / "one" / "photo.png", 2, 3);
   const auto second = writePNG(tmp.path() / "two" / "photo.png", 7, 5);
   auto earlier = manualProvider("earlier");
@@ -210,13 +213,83 @@ TEST_F(DroppedImageIntakeTest, FilesOfTheSameNameGetCopiesOfTheirOwn) {
   ASSERT_EQ(recorder.events.size(), 2u);
   const auto firstCopy = fileOf(recorder.events[0]);
   const auto secondCopy = fileOf(recorder.events[1]);
-  EXPECT_NE(firstCopy, secondCopy);
   EXPECT_EQ(firstCopy.filename(), "photo.png");
-  EXPECT_EQ(secondCopy.filename(), "photo.png");
+  EXPECT_EQ(secondCopy.filename(), "photo-2.png");
   EXPECT_EQ(readFile(firstCopy), readFile(first));
   EXPECT_EQ(readFile(secondCopy), readFile(second));
   EXPECT_EQ(DropEventRecorder::number(recorder.events[0], "width"), 2);
   EXPECT_EQ(DropEventRecorder::number(recorder.events[1], "width"), 7);
+}
+
+TEST_F(DroppedImageIntakeTest, OverlappingDropsKeepTheirCopiesApart) {
+  const auto first = writePNG(tmp.path() / "one" / "photo.png", 2, 3);
+  const auto second = writePNG(tmp.path() / "two" / "photo.png", 7, 5);
+  auto pending = manualProvider("still loading");
+  auto done = manualProvider("first");
+  drop(sessionOf({done, pending}));
+  done->deliver(url(first));
+  auto overlapping = manualProvider("second");
+  drop(sessionOf({overlapping}));
+  overlapping->deliver(url(second));
+  env.runUntilIdle();
+  ASSERT_EQ(recorder.events.size(), 2u);
+  EXPECT_EQ(fileOf(recorder.events[0]).filename(), "photo.png");
+  EXPECT_EQ(fileOf(recorder.events[1]).filename(), "photo-2.png");
+  EXPECT_EQ(readFile(fileOf(recorder.events[0])), readFile(first));
+  pending->deliver(nullptr);
+}
+
+TEST_F(DroppedImageIntakeTest, ALaterDropOfTheSameNameReplacesTheCopyUnderTheSameURI) {
+  const auto first = writePNG(tmp.path() / "one" / "photo.png", 2, 3);
+  const auto second = writePNG(tmp.path() / "two" / "photo.png", 7, 5);
+  dropFiles({first}, 1);
+  dropFiles({second}, 2);
+  env.runUntilIdle();
+  ASSERT_EQ(recorder.events.size(), 2u);
+  EXPECT_EQ(DropEventRecorder::text(recorder.events[0], "uri"),
+            DropEventRecorder::text(recorder.events[1], "uri"));
+  EXPECT_EQ(readFile(fileOf(recorder.events[1])), readFile(second));
+  EXPECT_EQ(DropEventRecorder::number(recorder.events[1], "width"), 7);
+  // Nothing half-written is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temporaryDirectory())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(names, ElementsAre("photo.png"));
+}
+
+TEST_F(DroppedImageIntakeTest, ALinkPlantedAtTheDestinationIsReplacedNotWrittenThrough) {
+  const auto image = writePNG(tmp.path() / "in" / "photo.png", 4, 4);
+  const auto victim = tmp.writeFile("elsewhere/victim.txt", "keep me");
+  fs::create_symlink(victim, temporaryDirectory() / "photo.png");
+  dropFiles({image}, 1);
+  const auto copy = fileOf(recorder.events[0]);
+  EXPECT_FALSE(fs::is_symlink(copy));
+  EXPECT_EQ(readFile(copy), readFile(image));
+  EXPECT_EQ(readFile(victim), "keep me");
+}
+
+TEST(DroppedImageNamesTest, NamesBesideKeepTheExtensionAndFitAFileName) {
+  const std::string longStem(250, 'x');
+  const std::string accented = std::string(252, 'y') + "\xC3\xA9";  // ends in a two-byte character
+  struct Case {
+    std::string name;
+    int n;
+    std::string expected;
+  } cases[] = {
+      {"photo.png", 2, "photo-2.png"},
+      {"archive.tar.gz", 3, "archive.tar-3.gz"},
+      {".hidden", 2, ".hidden-2"},
+      {"no extension", 4, "no extension-4"},
+      {longStem + ".png", 2, std::string(249, 'x') + "-2.png"},
+      {accented, 2, std::string(252, 'y') + "-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto beside = DroppedImageNames::nameBeside(c.name, c.n);
+    EXPECT_EQ(beside, c.expected);
+    EXPECT_LE(beside.size(), DroppedImageNames::kMaxNameBytes);
+  }
 }
 
 TEST_F(DroppedImageIntakeTest, ACopyThatIsNoImageIsReportedAtTheFallbackSize) {
@@ -254,7 +327,7 @@ TEST_F(DroppedImageIntakeTest, NamesThatCouldLeaveTheTemporaryDirectoryStayInsid
       NSURL::fileURLWithPath("/"),
       NSURL::URLWithString("file:///" + (tmp.path() / "in" / "a.png").string().substr(1)),
   };
-  const auto inside = temporaryDirectory().parent_path();
+  const auto inside = temporaryDirectory();
   for (const auto& source : sources) {
     ASSERT_NE(source, nullptr);
     SCOPED_TRACE(source->absoluteString());
@@ -265,7 +338,7 @@ TEST_F(DroppedImageIntakeTest, NamesThatCouldLeaveTheTemporaryDirectoryStayInsid
     env.runUntilIdle();
     ASSERT_EQ(recorder.events.size(), 1u);
     const fs::path copy = fileOf(recorder.events[0]).lexically_normal();
-    EXPECT_EQ(copy.parent_path().parent_path(), inside);
+    EXPECT_EQ(copy.parent_path(), inside);
     EXPECT_NE(copy.filename(), "..");
     EXPECT_NE(copy.filename(), ".");
   }

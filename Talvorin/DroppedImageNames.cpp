@@ -1,0 +1,53 @@
+#include "Talvorin/DroppedImageNames.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex gMutex;
+std::set<std::string> gReserved;  // guarded by gMutex
+
+// The longest prefix of text that is at most limit bytes and does not split a UTF-8 character.
+std::string prefixOfAtMost(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+std::string DroppedImageNames::safeName(const NSURL& source) {
+  std::string name = source.lastPathComponent();
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.size() > kMaxNameBytes) {
+    return "image";
+  }
+  return name;
+}
+
+std::string DroppedImageNames::nameBeside(const std::string& name, int n) {
+  const auto dot = name.rfind('.');
+  // A leading dot starts a hidden name, not an extension.
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  const std::string suffix = "-" + std::to_string(n) + extension;
+  if (suffix.size() >= kMaxNameBytes) return "image-" + std::to_string(n);
+  return prefixOfAtMost(stem, kMaxNameBytes - suffix.size()) + suffix;
+}
+
+std::string DroppedImageNames::Drop::take(const NSURL& source) {
+  const std::string name = safeName(source);
+  std::lock_guard lock(gMutex);
+  std::string candidate = name;
+  for (int n = 2; gReserved.contains(candidate); ++n) candidate = nameBeside(name, n);
+  gReserved.insert(candidate);
+  taken_.insert(candidate);
+  return candidate;
+}
+
+DroppedImageNames::Drop::~Drop() {
+  std::lock_guard lock(gMutex);
+  for (const auto& name : taken_) gReserved.erase(name);
+}
