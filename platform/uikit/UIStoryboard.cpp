@@ -24,6 +24,7 @@ struct ViewDescription {
   std::optional<CGRect> frame;
   CGFloat alpha = 1.0;
   bool hidden = false;
+  std::optional<UIColor> backgroundColor;
   long tag = 0;
   std::vector<ViewDescription> subviews;
 };
@@ -59,6 +60,10 @@ std::optional<ViewDescription> parseView(const json& value, int depth) {
       if (!field.is_number()) return std::nullopt;
       view.alpha = field.get<double>();
       if (!(view.alpha >= 0.0 && view.alpha <= 1.0)) return std::nullopt;
+    } else if (key == "backgroundColor") {
+      if (!field.is_string()) return std::nullopt;
+      view.backgroundColor = UIColor::colorWithHexString(field.get<std::string>());
+      if (!view.backgroundColor) return std::nullopt;
     } else if (key == "hidden") {
       if (!field.is_boolean()) return std::nullopt;
       view.hidden = field.get<bool>();
@@ -85,6 +90,7 @@ std::shared_ptr<UIView> makeView(const ViewDescription& description, CGRect defa
   view->setFrame(description.frame.value_or(defaultFrame));
   view->setAlpha(description.alpha);
   view->setHidden(description.hidden);
+  view->setBackgroundColor(description.backgroundColor);
   view->setTag(description.tag);
   for (const auto& subview : description.subviews) {
     view->addSubview(makeView(subview, CGRectZero));
@@ -96,6 +102,7 @@ std::shared_ptr<UIView> makeView(const ViewDescription& description, CGRect defa
 
 struct UIStoryboard::Scene {
   std::optional<ViewDescription> rootView;  // none: the controller makes a plain view
+  std::string title;
 };
 
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(std::string_view name,
@@ -113,6 +120,11 @@ std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(std::string_view 
     if (key != "initialViewController" || !field.is_object()) return nullptr;
     initialScene = std::make_shared<Scene>();
     for (const auto& [controllerKey, controllerField] : field.items()) {
+      if (controllerKey == "title") {
+        if (!controllerField.is_string()) return nullptr;
+        initialScene->title = controllerField.get<std::string>();
+        continue;
+      }
       if (controllerKey != "view") return nullptr;
       initialScene->rootView = parseView(controllerField, 0);
       if (!initialScene->rootView) return nullptr;
@@ -123,8 +135,14 @@ std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(std::string_view 
 
 std::shared_ptr<UIViewController> UIStoryboard::instantiateInitialViewController() const {
   if (!initialScene_) return nullptr;
-  if (!initialScene_->rootView) return std::make_shared<UIViewController>();
-  return std::make_shared<UIViewController>([scene = initialScene_] {
-    return makeView(*scene->rootView, UIScreen::mainScreen()->bounds());
-  });
+  std::shared_ptr<UIViewController> controller;
+  if (!initialScene_->rootView) {
+    controller = std::make_shared<UIViewController>();
+  } else {
+    controller = std::make_shared<UIViewController>([scene = initialScene_] {
+      return makeView(*scene->rootView, UIScreen::mainScreen()->bounds());
+    });
+  }
+  controller->setTitle(initialScene_->title);
+  return controller;
 }

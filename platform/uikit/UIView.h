@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/CGGeometry.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIInteraction.h"
 #include "platform/uikit/UIResponder.h"
 
@@ -26,6 +28,9 @@ class UIView : public UIResponder {
   void setAlpha(CGFloat alpha);
   bool isHidden() const { return hidden_; }
   virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  // None: the view is clear.
+  const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = color; }
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
@@ -53,6 +58,7 @@ class UIView : public UIResponder {
   CGRect frame_;
   CGFloat alpha_ = 1.0;
   bool hidden_ = false;
+  std::optional<UIColor> backgroundColor_;
   long tag_ = 0;
   std::vector<std::shared_ptr<UIView>> subviews_;
   std::weak_ptr<UIView> superview_;

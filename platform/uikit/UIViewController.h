@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/uikit/UIResponder.h"
 
@@ -21,6 +22,8 @@ class UIViewController : public UIResponder {
   // Loads the view when it is not loaded yet; the same view afterwards.
   std::shared_ptr<UIView> view();
   bool isViewLoaded() const { return view_ != nullptr; }
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
   // Replaces the view; none unloads it, so that the next view() loads it again.
   void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
 
@@ -32,4 +35,5 @@ class UIViewController : public UIResponder {
  private:
   ViewMaker makeView_;
   std::shared_ptr<UIView> view_;
+  std::string title_;
 };

@@ -32,8 +32,8 @@ class UIStoryboardTest : public ::testing::Test {
 };
 
 TEST_F(UIStoryboardTest, BuildsTheDescribedViewTreeWhenTheViewIsFirstAskedFor) {
-  write("Main", R"({"initialViewController": {"view": {
-      "class": "UIView", "tag": 1, "alpha": 0.5, "subviews": [
+  write("Main", R"({"initialViewController": {"title": "Welcome", "view": {
+      "class": "UIView", "tag": 1, "alpha": 0.5, "backgroundColor": "#336699", "subviews": [
         {"tag": 2, "frame": [10, 20, 30, 40], "hidden": true},
         {"class": "UIWindow", "tag": 3, "subviews": [{"tag": 4}]}]}}})");
   auto storyboard = UIStoryboard::storyboardWithName("Main", nullptr);
@@ -42,9 +42,11 @@ TEST_F(UIStoryboardTest, BuildsTheDescribedViewTreeWhenTheViewIsFirstAskedFor) {
   ASSERT_NE(controller, nullptr);
   EXPECT_FALSE(controller->isViewLoaded());
 
+  EXPECT_EQ(controller->title(), "Welcome");
   auto view = controller->view();
   EXPECT_EQ(view->tag(), 1);
   EXPECT_EQ(view->alpha(), 0.5);
+  EXPECT_EQ(view->backgroundColor(), (UIColor{0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1.0}));
   EXPECT_EQ(view->frame(), UIScreen::mainScreen()->bounds()) << "the root view fills the screen";
   ASSERT_EQ(view->subviews().size(), 2u);
   const auto& first = view->subviews()[0];
@@ -86,7 +88,11 @@ TEST_F(UIStoryboardTest, AMissingOrInvalidStoryboardAnswersNone) {
       {"not an object", "[]"},
       {"unknown top-level key", R"({"initialViewController": {}, "extra": 1})"},
       {"controller not an object", R"({"initialViewController": 1})"},
-      {"unknown controller key", R"({"initialViewController": {"title": "x"}})"},
+      {"unknown controller key", R"({"initialViewController": {"name": "x"}})"},
+      {"title not text", R"({"initialViewController": {"title": 1}})"},
+      {"colour not hexadecimal",
+       R"({"initialViewController": {"view": {"backgroundColor": "#12345G"}}})"},
+      {"colour of a name", R"({"initialViewController": {"view": {"backgroundColor": "red"}}})"},
       {"view not an object", R"({"initialViewController": {"view": []}})"},
       {"unknown class", R"({"initialViewController": {"view": {"class": "NoSuchView"}}})"},
       {"class that is not a view",
@@ -109,6 +115,26 @@ TEST_F(UIStoryboardTest, AMissingOrInvalidStoryboardAnswersNone) {
   EXPECT_EQ(UIStoryboard::storyboardWithName("Missing", nullptr), nullptr);
   EXPECT_EQ(UIStoryboard::storyboardWithName("../Resources/Broken", nullptr), nullptr);
   EXPECT_EQ(UIStoryboard::storyboardWithName("", nullptr), nullptr);
+}
+
+TEST(UIColorTest, ReadsSixOrEightHexadecimalDigits) {
+  struct Case {
+    const char* text;
+    std::optional<UIColor> expected;
+  } cases[] = {
+      {"#000000", UIColor{0, 0, 0, 1}},
+      {"#FFffFF", UIColor{1, 1, 1, 1}},
+      {"#FF000080", UIColor{1, 0, 0, 128 / 255.0}},
+      {"FF0000", std::nullopt},
+      {"#FF00", std::nullopt},
+      {"#FF00000", std::nullopt},
+      {"#+F0000", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(UIColor::colorWithHexString(c.text), c.expected);
+  }
 }
 
 TEST_F(UIStoryboardTest, RefusesATreeTooDeepToBuildSafely) {
