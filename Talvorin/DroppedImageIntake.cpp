@@ -20,13 +20,17 @@ void releaseOnMainQueue(std::shared_ptr<DragDropView> view) {
   dispatch_async(dispatch_get_main_queue(), [view = std::move(view)] {});
 }
 
+// The drop's names are let go (by this item) before its event leaves, so that once a drop's
+// last event has been sent, a later drop may take its names again.
 void copyDroppedImageOfDrop(std::shared_ptr<DragDropView> view, const std::shared_ptr<NSURL>& url,
-                            const std::shared_ptr<NSError>& error, DroppedImageNames::Drop& names) {
+                            const std::shared_ptr<NSError>& error,
+                            std::shared_ptr<DroppedImageNames::Drop> names) {
   if (!url || error) {
     releaseOnMainQueue(std::move(view));
     return;
   }
-  auto image = DroppedImageIntake::copyAndMeasure(url, names);
+  auto image = DroppedImageIntake::copyAndMeasure(url, *names);
+  names.reset();
   if (!image.url) {
     releaseOnMainQueue(std::move(view));
     return;
@@ -51,7 +55,7 @@ void DroppedImageIntake::loadDroppedItems(const std::shared_ptr<DragDropView>& v
     provider->loadFileRepresentationForTypeIdentifier(
         kImageTypeIdentifier,
         [view, names](std::shared_ptr<NSURL> url, std::shared_ptr<NSError> error) mutable {
-          copyDroppedImageOfDrop(std::move(view), url, error, *names);
+          copyDroppedImageOfDrop(std::move(view), url, error, std::move(names));
         });
   }
 }
@@ -59,8 +63,7 @@ void DroppedImageIntake::loadDroppedItems(const std::shared_ptr<DragDropView>& v
 void DroppedImageIntake::copyDroppedImage(std::shared_ptr<DragDropView> view,
                                           const std::shared_ptr<NSURL>& url,
                                           const std::shared_ptr<NSError>& error) {
-  DroppedImageNames::Drop names;
-  copyDroppedImageOfDrop(std::move(view), url, error, names);
+  copyDroppedImageOfDrop(std::move(view), url, error, std::make_shared<DroppedImageNames::Drop>());
 }
 
 void DroppedImageIntake::sendDropEvent(const std::shared_ptr<DragDropView>& view,

@@ -1,5 +1,10 @@
 #include "platform/foundation/NSProcessInfo.h"
 
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/NSLog.h"
+
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -36,7 +41,17 @@ std::optional<NSOperatingSystemVersion> NSProcessInfo::parseVersion(std::string_
 NSOperatingSystemVersion NSProcessInfo::operatingSystemVersion() const {
   const char* text = std::getenv(kSystemVersionVariable);
   if (text == nullptr) return kDefaultSystemVersion;
-  return parseVersion(text).value_or(kDefaultSystemVersion);
+  if (auto version = parseVersion(text)) return *version;
+  // Said once for each setting that cannot be read, not at every question.
+  static std::mutex mutex;
+  static std::string lastReported;
+  std::lock_guard lock(mutex);
+  if (lastReported != text) {
+    lastReported = text;
+    NSLog(std::string(kSystemVersionVariable) + " \"" + text +
+          "\" is not a system version; using the default");
+  }
+  return kDefaultSystemVersion;
 }
 
 bool NSProcessInfo::isOperatingSystemAtLeastVersion(NSOperatingSystemVersion version) const {

@@ -297,11 +297,16 @@ class WidgetBridgeFromJavaScriptTest : public ModulesFromJavaScriptTest {
 TEST_F(WidgetBridgeFromJavaScriptTest, WriteToAppGroupResolvesOnceThePayloadIsStored) {
   struct Case {
     const char* argument;
-    const char* stored;
+    std::string_view stored;
   } cases[] = {
       {"'{\"streak\":3,\"name\":\"Ana\"}'", "{\"streak\":3,\"name\":\"Ana\"}"},
       {"''", ""},
       {"null", ""},
+      // A lone UTF-16 surrogate has no UTF-8 form: it is stored as U+FFFD.
+      {"'a\\uD800b'",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"' \\u0000 '", std::string_view(" \0 ", 3)},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -64,16 +64,23 @@ wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://item/7?x=1"
 wait_for "$work/err" "Opened talvorin://item/7?x=1"
 
 cp "$image" "$work/dropped image.png"
-"$ctl" drop "$work/dropped image.png" || fail "talvorinctl drop failed"
-wait_for "$work/err" "Dropped image file://"
+cp "$image" "$work/second.png"
+"$ctl" drop "$work/dropped image.png" "$work/second.png" || fail "talvorinctl drop failed"
+wait_for "$work/err" "second.png 64x48"
 grep -F "Dropped image" "$work/err" | grep -qF "dropped%20image.png 64x48" ||
   fail "the drop event did not carry the copy and its size"
+"$ctl" drop "$work/not there.png" 2>/dev/null && fail "a missing file was dropped"
 
 "$ctl" mic allow >/dev/null || fail "talvorinctl mic allow failed"
 wait_for "$work/err" "Microphone granted: true"
 
-"$ctl" widget >"$work/widget" || fail "talvorinctl widget failed"
-grep -qF '"droppedImages":1' "$work/widget" || fail "the widget payload does not count the drop"
+# The application writes the payload after each drop; the widget sees the last one.
+for _ in $(seq 1 300); do
+  "$ctl" widget >"$work/widget" || fail "talvorinctl widget failed"
+  grep -qF '"droppedImages":2' "$work/widget" && break
+  sleep 0.1
+done
+grep -qF '"droppedImages":2' "$work/widget" || fail "the widget payload does not count the drops: $(cat "$work/widget")"
 
 kill -TERM "$app_pid"
 status=0

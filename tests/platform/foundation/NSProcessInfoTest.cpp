@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Console.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST(NSProcessInfoTest, VersionIsReadAnewOnEveryCall) {
   }
   ScopedEnvironmentVariable version(NSProcessInfo::kSystemVersionVariable, "17.0.0");
   EXPECT_TRUE(info->isOperatingSystemAtLeastVersion({17, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NSProcessInfoTest, AnUnreadableSettingIsReportedOnceNotAtEveryQuestion) {
+  console::Capture capture;
+  ScopedEnvironmentVariable version(NSProcessInfo::kSystemVersionVariable, "seventeen");
+  for (int i = 0; i < 3; ++i) NSProcessInfo::processInfo()->operatingSystemVersion();
+  EXPECT_EQ(capture.count(
+                "TALVORIN_SYSTEM_VERSION \"seventeen\" is not a system version; using the default"),
+            1u);
+  ScopedEnvironmentVariable readable(NSProcessInfo::kSystemVersionVariable, "17.2");
+  NSProcessInfo::processInfo()->operatingSystemVersion();
+  EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
@@ -225,6 +227,47 @@ TEST_F(NSUserDefaultsTest, AnswersNoneWhenTheStoreCannotBeOpened) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere) ||
               std::filesystem::file_size(elsewhere / "target.sqlite") == 0)
       << "nothing was written through a link";
+}
+
+TEST_F(NSUserDefaultsTest, ADamagedStoreIsRefusedOrReadNeverCrashesAndIsNotOverwrittenBlindly) {
+  {
+    auto store = NSUserDefaults::initWithSuiteName(kSuite);
+    ASSERT_NE(store, nullptr);
+    store->setObject(NSString::make(std::string(20000, 'p')), "widget_payload");
+    ASSERT_TRUE(store->synchronize());
+  }
+  // Everything into the database file itself, as after a clean shutdown.
+  {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &database), SQLITE_OK);
+    sqlite3_exec(database, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(database);
+  }
+  // A damaged copy takes the store's place: garbage over every page after the first.
+  std::string bytes;
+  {
+    std::ifstream in(storePath(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 4096u);
+  std::fill(bytes.begin() + 4096, bytes.end(), '\x5a');
+  const auto damagedPath = storePath().string() + ".damaged";
+  std::ofstream(damagedPath, std::ios::binary) << bytes;
+  std::filesystem::rename(damagedPath, storePath());
+  std::filesystem::remove(storePath().string() + "-wal");
+  std::filesystem::remove(storePath().string() + "-shm");
+
+  auto damaged = NSUserDefaults::initWithSuiteName(kSuite);
+  if (damaged) {
+    auto value = damaged->stringForKey("widget_payload");
+    EXPECT_TRUE(!value || value->value() == std::string(20000, 'p'));
+    damaged->setObject(NSString::make("new"), "widget_payload");
+    EXPECT_FALSE(damaged->synchronize()) << "a write into a damaged store is not reported stored";
+  }
+  std::ifstream again(storePath(), std::ios::binary);
+  const std::string after{std::istreambuf_iterator<char>(again), {}};
+  EXPECT_EQ(after.substr(4096, 64), std::string(64, '\x5a')) << "the damage was not papered over";
+  SUCCEED() << (damaged ? "opened and refused the write" : "refused to open");
 }
 
 TEST_F(NSUserDefaultsTest, AFailedWriteIsKeptAndReportedUntilSynchronizeStoresIt) {
