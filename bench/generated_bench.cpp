@@ -56,6 +56,16 @@ void BM_ComponentTableRepeatedQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentTableRepeatedQuery);
 
+// The table's own query, without the provider's forwarding call in front.
+void BM_ComponentTableOwnRepeatedQuery(benchmark::State& state) {
+  RCTThirdPartyComponentsProvider::thirdPartyFabricComponents();
+  AllocationCounter allocations(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RCTThirdPartyComponentsProvider::thirdPartyFabricComponents());
+  }
+}
+BENCHMARK(BM_ComponentTableOwnRepeatedQuery);
+
 // The floor: the same table read from a plain variable, with no run-once guard in front.
 std::shared_ptr<const NSDictionary> gUnguardedTable;
 [[gnu::noinline]] std::shared_ptr<const NSDictionary> unguardedTable() { return gUnguardedTable; }

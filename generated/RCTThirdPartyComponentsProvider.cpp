@@ -102,12 +102,17 @@ std::shared_ptr<NSDictionary> RCTThirdPartyComponentsProvider::buildThirdPartyCo
   return NSDictionary::dictionaryWithObjectsForKeys(classes, componentNames);
 }
 
+namespace {
+// At namespace scope rather than inside the function, so that a query after the first costs the
+// run-once check alone, with no guard of a function-local static in front of it.
+dispatch_once_t gTableOnce;
+std::shared_ptr<const NSDictionary> gTable;
+}  // namespace
+
 std::shared_ptr<const NSDictionary> RCTThirdPartyComponentsProvider::thirdPartyFabricComponents() {
-  static dispatch_once_t onceToken;
-  static std::shared_ptr<const NSDictionary> table;
-  dispatch_once(&onceToken, [] {
-    table = buildThirdPartyComponents(source());
+  dispatch_once(&gTableOnce, [] {
+    gTable = buildThirdPartyComponents(source());
     tableBuilds.fetch_add(1);
   });
-  return table;
+  return gTable;
 }
