@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Console.h"
-#include "platform/system/ControlClient.h"
-#include "platform/system/ControlProtocol.h"
 #include "platform/uikit/UIDropControlCommand.h"
+#include "tools/talvorinctl/RunningInstance.h"
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
-constexpr const char* kUsageText = "usage: talvorinctl drop [--tag N] FILE...";
+using namespace talvorinctl;
 
-int fail(int status, const std::string& message) {
-  console::writeLine(console::Stream::standardError, "talvorinctl: " + message);
-  return status;
-}
+constexpr const char* kUsageText = "usage: talvorinctl drop [--tag N] FILE...";
 
 int dropFile(talvorinctl::Arguments arguments) {
   std::optional<long> tag;
@@ -47,26 +39,9 @@ int dropFile(talvorinctl::Arguments arguments) {
     paths.push_back(path.string());
   }
   if (paths.empty()) return fail(kUsage, kUsageText);
-  const auto socketPath = control::defaultSocketPath();
-  if (!socketPath) return fail(kFailure, "no private runtime directory to find Talvorin in");
   const auto request = uikit::dropRequest(paths, tag);
   if (!request) return fail(kUsage, "a file name that is not UTF-8 cannot be sent");
-  const auto result = ControlClient(*socketPath).send(*request);
-  switch (result.status) {
-    case ControlClient::Status::replied:
-      if (result.reply == "ok") return kSuccess;
-      return fail(kFailure,
-                  result.reply.starts_with("error ") ? result.reply.substr(6) : result.reply);
-    case ControlClient::Status::notRunning:
-      return fail(kFailure, "Talvorin is not running");
-    case ControlClient::Status::invalidRequest:
-      return fail(kUsage, "the path cannot be sent as one line");
-    case ControlClient::Status::noReply:
-      return fail(kFailure, "Talvorin did not answer");
-    case ControlClient::Status::wrongPeer:
-      return fail(kFailure, "the control socket belongs to another user; not sending");
-  }
-  return kFailure;
+  return askRunningInstance(*request, "the paths").status;
 }
 
 }  // namespace

@@ -6,20 +6,12 @@
 #include <string>
 
 #include "platform/foundation/Console.h"
-#include "platform/system/ControlClient.h"
-#include "platform/system/ControlProtocol.h"
 #include "platform/uikit/UIWindowListCommand.h"
+#include "tools/talvorinctl/RunningInstance.h"
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
-
-int fail(int status, const std::string& message) {
-  console::writeLine(console::Stream::standardError, "talvorinctl: " + message);
-  return status;
-}
+using namespace talvorinctl;
 
 std::string number(const nlohmann::json& value) {
   std::ostringstream text;
@@ -43,22 +35,9 @@ std::string describe(std::size_t index, const nlohmann::json& window) {
 
 int listWindows(talvorinctl::Arguments arguments) {
   if (!arguments.empty()) return fail(kUsage, "usage: talvorinctl windows");
-  const auto socketPath = control::defaultSocketPath();
-  if (!socketPath) return fail(kFailure, "no private runtime directory to find Talvorin in");
-  const auto result = ControlClient(*socketPath).send(uikit::kWindowsCommandName);
-  switch (result.status) {
-    case ControlClient::Status::replied:
-      break;
-    case ControlClient::Status::notRunning:
-      return fail(kFailure, "Talvorin is not running");
-    case ControlClient::Status::invalidRequest:
-    case ControlClient::Status::noReply:
-      return fail(kFailure, "Talvorin did not answer");
-    case ControlClient::Status::wrongPeer:
-      return fail(kFailure, "the control socket belongs to another user; not sending");
-  }
-  if (!result.reply.starts_with("ok ")) return fail(kFailure, result.reply);
-  const auto windows = nlohmann::json::parse(result.reply.substr(3), nullptr, false);
+  const auto reply = askRunningInstance(uikit::kWindowsCommandName, "the request");
+  if (!reply.text) return reply.status;
+  const auto windows = nlohmann::json::parse(*reply.text, nullptr, false);
   if (!windows.is_array()) return fail(kFailure, "Talvorin answered something unreadable");
   try {
     for (std::size_t i = 0; i < windows.size(); ++i) {

@@ -26,11 +26,7 @@ const talvorinctl::Command kHelpCommand = {
 };
 
 const talvorinctl::Command* const kCommands[] = {
-    &kHelpCommand,
-    &kOpenCommand,
-    &kDropCommand,
-    &kMicCommand,
-    &talvorinctl::kWidgetCommand,
+    &kHelpCommand,    &kOpenCommand, &kDropCommand, &kMicCommand, &talvorinctl::kWidgetCommand,
     &kWindowsCommand,
 };
 
