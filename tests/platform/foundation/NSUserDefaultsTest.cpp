@@ -53,6 +53,7 @@ TEST_F(NSUserDefaultsTest, TextValuesComeBackExactlyFromTheSameAndAFreshObject) 
       "ünïcödé ✓ 🔗",
       std::string("embedded\0nul", 12),
       std::string(1 << 20, 'x'),
+      std::string(10 << 20, 'y'),
   };
   for (const auto& value : values) {
     SCOPED_TRACE(value.substr(0, 40));
