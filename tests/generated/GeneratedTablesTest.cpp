@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <set>
 #include <string>
@@ -102,16 +103,31 @@ TEST(GeneratedTablesTest, TheTableClassesAnswerByNameWithTheSameTables) {
             nullptr);
 }
 
-TEST(GeneratedTablesTest, ConcurrentFirstQueriesBuildTheComponentTableOnce) {
-  std::shared_ptr<const NSDictionary> seen[2];
-  std::thread first(
-      [&] { seen[0] = RCTThirdPartyComponentsProvider::thirdPartyFabricComponents(); });
-  std::thread second([&] { seen[1] = RCTAppDependencyProvider().thirdPartyFabricComponents(); });
-  first.join();
-  second.join();
-  ASSERT_NE(seen[0], nullptr);
-  EXPECT_EQ(seen[0], seen[1]);
-  EXPECT_EQ(RCTThirdPartyComponentsProvider::tableBuildCount(), 1u);
+// In a process of its own (the "threadsafe" style starts the test program afresh), so that the
+// queries really are the first ones.
+TEST(GeneratedTablesDeathTest, ConcurrentFirstQueriesBuildTheComponentTableOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool unbuilt = RCTThirdPartyComponentsProvider::tableBuildCount() == 0;
+        constexpr int kThreads = 8;
+        std::latch start(kThreads);
+        std::shared_ptr<const NSDictionary> seen[kThreads];
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+          threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[i] = i % 2 == 0 ? RCTThirdPartyComponentsProvider::thirdPartyFabricComponents()
+                                 : RCTAppDependencyProvider().thirdPartyFabricComponents();
+          });
+        }
+        for (auto& thread : threads) thread.join();
+        bool same = seen[0] != nullptr;
+        for (const auto& table : seen) same = same && table == seen[0];
+        std::exit(unbuilt && same && RCTThirdPartyComponentsProvider::tableBuildCount() == 1 ? 0
+                                                                                             : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GeneratedTablesTest, ComponentRowsComeInTheKindsAndOrderOfThePackages) {
