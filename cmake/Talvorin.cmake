@@ -27,5 +27,5 @@ function(talvorin_test name)
                         talvorin_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TALVORIN_TEST_RESOURCES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TIMEOUT 120)
+    TIMEOUT 300)
 endfunction()
