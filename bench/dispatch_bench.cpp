@@ -22,8 +22,8 @@ int* onceValue() {
 
 // Not a constant: the static then needs its guard, as a real lazily made value does.
 [[gnu::noinline]] int initialValue() {
-  static volatile int seed = 7;
-  return seed;
+  static volatile int startValue = 7;
+  return startValue;
 }
 
 int* staticValue() {

@@ -27,9 +27,9 @@ namespace {
 
 constexpr const char* kSuite = "group.com.talvorin.Talvorin.widgets";
 constexpr int kKills = 200;
-// Seeds the payloads and the moments of the kills; a failure names it, so the same sequence of
+// Chooses the payloads and the moments of the kills; a failure names it, so the same sequence of
 // kills can be asked for again.
-constexpr std::uint64_t kSeed = 20240611;
+constexpr std::uint64_t kSequence = 20240611;
 // Payload numbers of one writer start at its run's index times this, so a payload tells which
 // writer wrote it.
 constexpr std::uint64_t kNumbersPerWriter = 1'000'000;
@@ -37,18 +37,18 @@ constexpr std::uint64_t kNumbersPerWriter = 1'000'000;
 // A running write_payloads_until_killed, with the pipe on which it reports stored payloads.
 class PayloadWriter {
  public:
-  PayloadWriter(std::uint64_t seed, std::uint64_t firstNumber) {
+  PayloadWriter(std::uint64_t sequence, std::uint64_t firstNumber) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     reports_ = fds[0];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string seedText = std::to_string(seed);
+    const std::string sequenceText = std::to_string(sequence);
     const std::string firstText = std::to_string(firstNumber);
     char* const argv[] = {const_cast<char*>(WRITE_PAYLOADS_UNTIL_KILLED), const_cast<char*>(kSuite),
-                          const_cast<char*>(seedText.c_str()), const_cast<char*>(firstText.c_str()),
-                          nullptr};
+                          const_cast<char*>(sequenceText.c_str()),
+                          const_cast<char*>(firstText.c_str()), nullptr};
     if (posix_spawn(&pid_, WRITE_PAYLOADS_UNTIL_KILLED, &actions, nullptr, argv, environ) != 0) {
       pid_ = -1;
     }
@@ -103,7 +103,7 @@ std::string describe(int waitStatus) {
 
 // Kills one writer at a moment drawn from the generator and checks what it left in the store.
 void killAWriterAndCheckTheStore(std::uint64_t run, std::mt19937_64& moments) {
-  PayloadWriter writer(kSeed, run * kNumbersPerWriter);
+  PayloadWriter writer(kSequence, run * kNumbersPerWriter);
   ASSERT_TRUE(writer.started());
 
   // One payload is reported before the kill, so every kill lands in the writing loop: in the
@@ -123,7 +123,7 @@ void killAWriterAndCheckTheStore(std::uint64_t run, std::mt19937_64& moments) {
   ASSERT_NE(stored, nullptr) << "no payload after the kill";
   const auto number = talvorin::test::claimedPayloadNumber(stored->value());
   ASSERT_TRUE(number.has_value()) << "not a written payload: " << stored->value().substr(0, 40);
-  EXPECT_EQ(stored->value(), talvorin::test::numberedPayload(kSeed, *number))
+  EXPECT_EQ(stored->value(), talvorin::test::numberedPayload(kSequence, *number))
       << "payload " << *number << " is not whole";
   // The writer writes one payload at a time: what it reported last, or the next one, unreported.
   EXPECT_TRUE(*number == *lastReported || *number == *lastReported + 1)
@@ -132,10 +132,10 @@ void killAWriterAndCheckTheStore(std::uint64_t run, std::mt19937_64& moments) {
 
 TEST(NSUserDefaultsCrashTest, AWriterKilledAtAnyMomentLeavesAWholePayloadItWrote) {
   talvorin::test::ScopedDataHome dataHome;
-  std::mt19937_64 moments(kSeed);
+  std::mt19937_64 moments(kSequence);
   for (std::uint64_t run = 1; run <= kKills; ++run) {
-    SCOPED_TRACE("kill " + std::to_string(run) + " of the sequence seeded " +
-                 std::to_string(kSeed));
+    SCOPED_TRACE("kill " + std::to_string(run) + " of the sequence numbered " +
+                 std::to_string(kSequence));
     killAWriterAndCheckTheStore(run, moments);
     if (::testing::Test::HasFailure()) break;
   }

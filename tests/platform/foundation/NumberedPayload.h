@@ -9,11 +9,11 @@
 namespace talvorin::test {
 
 // Payloads that name themselves: "payload <number>:" followed by a body whose length (1 to 12 000
-// bytes, so that a payload may span several database pages) and content follow from the seed and
-// the number alone. A reader that finds a payload can rebuild the one written under its number and
-// compare the two whole, so a torn or mixed value never passes for a written one.
-inline std::string numberedPayload(std::uint64_t seed, std::uint64_t number) {
-  std::mt19937_64 generator(seed ^ (number * 0x9E3779B97F4A7C15ull));
+// bytes, so that a payload may span several database pages) and content follow from the sequence
+// and the number alone. A reader that finds a payload can rebuild the one written under its number
+// and compare the two whole, so a torn or mixed value never passes for a written one.
+inline std::string numberedPayload(std::uint64_t sequence, std::uint64_t number) {
+  std::mt19937_64 generator(sequence ^ (number * 0x9E3779B97F4A7C15ull));
   const std::size_t length = 1 + generator() % 12000;
   std::string payload = "payload " + std::to_string(number) + ":";
   payload.reserve(payload.size() + length);

@@ -1,6 +1,6 @@
 // Writes numbered payloads into an app-group store, one after another, until it is killed:
 //
-//   write_payloads_until_killed <suite name> <seed> <first number>
+//   write_payloads_until_killed <suite name> <sequence> <first number>
 //
 // Each payload is written as the widget bridge writes it: a store object of its own, the value set
 // under "widget_payload", the store synchronised, the object let go. Once synchronize has answered
@@ -34,11 +34,11 @@ bool reportStored(std::uint64_t number) {
 int main(int argc, char** argv) {
   if (argc != 4) return 64;
   const std::string suite = argv[1];
-  const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+  const std::uint64_t sequence = std::strtoull(argv[2], nullptr, 10);
   for (std::uint64_t number = std::strtoull(argv[3], nullptr, 10);; ++number) {
     auto store = NSUserDefaults::initWithSuiteName(suite);
     if (!store) return 2;
-    store->setObject(NSString::make(talvorin::test::numberedPayload(seed, number)),
+    store->setObject(NSString::make(talvorin::test::numberedPayload(sequence, number)),
                      "widget_payload");
     if (!store->synchronize()) return 3;
     store.reset();
