@@ -27,9 +27,10 @@ using Status = ControlClient::Status;
 class ControlSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Short, because a socket's whole path must fit in 108 bytes wherever $TMPDIR points.
+    static int tests = 0;
     directory = std::filesystem::temp_directory_path() /
-                ("control-test-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("ctl-" + std::to_string(getpid()) + "-" + std::to_string(++tests));
     std::filesystem::remove_all(directory);
     socketPath = directory / "talvorin.control";
     commands->registerCommand(control::kOpenCommandName,
