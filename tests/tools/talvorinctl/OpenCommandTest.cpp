@@ -24,9 +24,10 @@ class OpenCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR")) savedRuntimeDirectory = value;
+    // Short, because the socket's whole path must fit in 108 bytes wherever $TMPDIR points.
+    static int tests = 0;
     runtimeDirectory = std::filesystem::temp_directory_path() /
-                       ("talvorinctl-test-" + std::to_string(getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                       ("ctl-" + std::to_string(getpid()) + "-" + std::to_string(++tests));
     std::filesystem::create_directories(runtimeDirectory);
     std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
