@@ -18,6 +18,7 @@
 #include "platform/uikit/UIImage.h"
 #include "tests/Talvorin/DropEventRecorder.h"
 #include "tests/support/ImageFiles.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/ScopedTemporaryDirectory.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -29,12 +30,7 @@ using talvorin::test::writePNG;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using talvorin::test::readFile;
 
 std::shared_ptr<NSURL> url(const fs::path& path) { return NSURL::fileURLWithPath(path.string()); }
 

@@ -27,6 +27,7 @@
 #include "runtime/RCTBridgeModule.h"
 #include "runtime/RCTInstance.h"
 #include "tests/platform/uikit/UIKitTestApplication.h"
+#include "tests/support/JavaScriptRuntimeTest.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedTemporaryDirectory.h"
@@ -38,33 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
-// One runtime instance with console capture: runs script text and serves the main queue until
-// a log line holds the awaited fragment.
-class ModulesFromJavaScriptTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    instance_.reset();
-    environment_.runUntilIdle();
-  }
-
-  rn::RCTInstance& instance() {
-    if (!instance_) instance_ = rn::RCTInstance::create(nullptr);
-    return *instance_;
-  }
-  bool run(const std::string& script, const std::string& until) {
-    instance().evaluateScript(script, "/bundle/test.js");
-    return waitForLog(until);
-  }
-  bool waitForLog(const std::string& fragment) {
-    if (environment_.runUntil([&] { return capture_.count(fragment) > 0; })) return true;
-    for (const auto& line : capture_.lines()) ADD_FAILURE() << "logged: " << line.text;
-    return false;
-  }
-
-  TaskEnvironment environment_;
-  console::Capture capture_;
-  std::shared_ptr<rn::RCTInstance> instance_;
-};
+using ModulesFromJavaScriptTest = JavaScriptRuntimeTest;
 
 TEST(ModuleRegistrationTest, SplashViewComesFirstThenTheExecutablesInitialisersInOrder) {
   std::vector<std::string> names;

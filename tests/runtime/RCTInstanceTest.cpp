@@ -11,39 +11,20 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NSString.h"
 #include "tests/runtime/TestModules.h"
-#include "tests/support/TaskEnvironment.h"
+#include "tests/support/JavaScriptRuntimeTest.h"
 
 namespace talvorin::test {
 namespace {
 
 using ::testing::ElementsAre;
 
-class RCTInstanceTest : public ::testing::Test {
+class RCTInstanceTest : public JavaScriptRuntimeTest {
  protected:
   void SetUp() override {
     registerTestModules();
     ModuleRecorder::shared().clear();
     instance_ = rn::RCTInstance::create(nullptr);
   }
-  void TearDown() override {
-    instance_.reset();
-    environment_.runUntilIdle();
-  }
-
-  // Runs script text and serves the main queue until a log line holds the fragment.
-  bool run(const std::string& script, const std::string& until) {
-    instance_->evaluateScript(script, "/bundle/test.js");
-    return waitForLog(until);
-  }
-  bool waitForLog(const std::string& fragment) {
-    if (environment_.runUntil([&] { return capture_.count(fragment) > 0; })) return true;
-    for (const auto& line : capture_.lines()) ADD_FAILURE() << "logged: " << line.text;
-    return false;
-  }
-
-  TaskEnvironment environment_;
-  console::Capture capture_;
-  std::shared_ptr<rn::RCTInstance> instance_;
 };
 
 TEST_F(RCTInstanceTest, PromiseResultsArriveAsJavaScriptValues) {

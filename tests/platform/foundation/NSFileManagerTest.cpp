@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/foundation/FoundationErrors.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/ScopedTemporaryDirectory.h"
 
 namespace {
@@ -16,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using talvorin::test::ScopedTemporaryDirectory;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using talvorin::test::readFile;
 
 std::shared_ptr<NSURL> url(const fs::path& path) { return NSURL::fileURLWithPath(path.string()); }
 
