@@ -25,7 +25,9 @@ constexpr Conformance kConformances[] = {
     {"public.png", {"public.image"}},
     {"public.jpeg", {"public.image"}},
     {"public.tiff", {"public.image"}},
-    {"public.heic", {"public.image"}},
+    {"public.heif", {"public.image"}},
+    {"public.heic", {"public.heif"}},
+    {"public.avif", {"public.image"}},
     {"public.svg-image", {"public.image"}},
     {"com.compuserve.gif", {"public.image"}},
     {"com.microsoft.bmp", {"public.image"}},
@@ -54,6 +56,8 @@ constexpr MIMEMapping kMIMETypes[] = {
     {"image/jpeg", "public.jpeg"},
     {"image/tiff", "public.tiff"},
     {"image/heic", "public.heic"},
+    {"image/heif", "public.heif"},
+    {"image/avif", "public.avif"},
     {"image/svg+xml", "public.svg-image"},
     {"image/gif", "com.compuserve.gif"},
     {"image/bmp", "com.microsoft.bmp"},
@@ -66,6 +70,16 @@ constexpr MIMEMapping kMIMETypes[] = {
     {"application/json", "public.json"},
     {"application/pdf", "com.adobe.pdf"},
     {"inode/directory", "public.folder"},
+};
+
+// Extensions whose type is narrower than the MIME type the database gives them.
+struct ExtensionMapping {
+  std::string_view extension;  // lower case
+  std::string_view identifier;
+};
+
+constexpr ExtensionMapping kExtensions[] = {
+    {"heic", "public.heic"},
 };
 
 const Conformance* find(std::string_view identifier) {
@@ -111,9 +125,33 @@ std::shared_ptr<UTType> UTType::typeWithMIMEType(std::string_view mimeType) {
   return typeWithIdentifier("public.data");
 }
 
+std::shared_ptr<UTType> UTType::typeWithFilenameExtension(std::string_view extension) {
+  if (extension.empty()) return nullptr;
+  GText lowered(g_ascii_strdown(extension.data(), static_cast<gssize>(extension.size())));
+  for (const auto& row : kExtensions) {
+    if (row.extension == lowered.get()) return typeWithIdentifier(row.identifier);
+  }
+  const std::string name = "file." + std::string(extension);
+  gboolean uncertain = FALSE;
+  GText contentType(g_content_type_guess(name.c_str(), nullptr, 0, &uncertain));
+  GText mimeType(contentType && !uncertain ? g_content_type_get_mime_type(contentType.get())
+                                           : nullptr);
+  return typeWithMIMEType(mimeType ? mimeType.get() : "application/octet-stream");
+}
+
 std::shared_ptr<UTType> UTType::typeOfFileAtPath(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  // A leading dot starts a hidden name, not an extension.
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) {
+    return typeWithFilenameExtension(name.substr(dot + 1));
+  }
+  return typeOfContentAtPath(path);
+}
+
+std::shared_ptr<UTType> UTType::typeOfContentAtPath(std::string_view path) {
   const std::string pathText(path);
-  const int fd = open(pathText.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(pathText.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (fstat(fd, &info) != 0) {
@@ -126,18 +164,11 @@ std::shared_ptr<UTType> UTType::typeOfFileAtPath(std::string_view path) {
   }
   // The first few kilobytes are enough for every signature that the MIME database knows.
   std::array<unsigned char, 4096> head{};
-  const ssize_t length = read(fd, head.data(), head.size());
+  const ssize_t length = S_ISREG(info.st_mode) ? read(fd, head.data(), head.size()) : 0;
   close(fd);
   if (length < 0) return nullptr;
-  // Content first, so that a name does not make a file what it is not; the name only decides
-  // when the content is not telling.
-  gboolean uncertain = FALSE;
   GText contentType(
-      g_content_type_guess(nullptr, head.data(), static_cast<gsize>(length), &uncertain));
-  if (uncertain) {
-    contentType.reset(
-        g_content_type_guess(pathText.c_str(), head.data(), static_cast<gsize>(length), nullptr));
-  }
+      g_content_type_guess(nullptr, head.data(), static_cast<gsize>(length), nullptr));
   GText mimeType(contentType ? g_content_type_get_mime_type(contentType.get()) : nullptr);
   return typeWithMIMEType(mimeType ? mimeType.get() : "application/octet-stream");
 }

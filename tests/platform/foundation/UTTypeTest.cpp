@@ -61,32 +61,47 @@ TEST(UTTypeTest, MIMETypesMapToTheirTypeOrTheGeneralTypeOfTheirKind) {
   }
 }
 
-TEST(UTTypeTest, AFilesTypeComesFromItsContentNotItsName) {
+TEST(UTTypeTest, AFilesTypeComesFromItsNameAndFromItsContentOnlyWithoutAnExtension) {
   ScopedTemporaryDirectory tmp;
   talvorin::test::writePNG(tmp.path() / "real.png", 4, 3);
-  talvorin::test::writePNG(tmp.path() / "named-as-text.txt", 4, 3);
+  talvorin::test::writePNG(tmp.path() / "picture.txt", 4, 3);
+  talvorin::test::writePNG(tmp.path() / "no-extension", 4, 3);
+  talvorin::test::writePNG(tmp.path() / ".hidden", 4, 3);
   tmp.writeFile("notes.png", "just some words, not an image\n");
-  tmp.writeFile("notes.txt", "plain words\n");
+  tmp.writeFile("words", "plain words\n");
+  std::filesystem::create_directory(tmp.path() / "folder");
   struct Case {
     const char* name;
-    bool isImage;
+    const char* identifier;
   };
   const Case cases[] = {
-      {"real.png", true},
-      {"named-as-text.txt", true},
-      {"notes.png", false},
-      {"notes.txt", false},
+      {"real.png", "public.png"},
+      {"notes.png", "public.png"},                // text named as a PNG is offered as a PNG
+      {"picture.txt", "public.utf8-plain-text"},  // a PNG named as text is text
+      {"PHOTO.JPG", "public.jpeg"},               // need not exist: only the name is read
+      {"photo@2x.png", "public.png"},
+      {"IMG_0001.HEIC", "public.heic"},
+      {"image.heif", "public.heif"},
+      {"image.webp", "org.webmproject.webp"},
+      {"image.tif", "public.tiff"},
+      {"image.gif", "com.compuserve.gif"},
+      {"image.bmp", "com.microsoft.bmp"},
+      {"image.xpm", "public.image"},
+      {"data.unheard-of", "public.data"},
+      {"no-extension", "public.png"},  // no extension: the content decides
+      {".hidden", "public.png"},       // a leading dot starts no extension
+      {"words", "public.utf8-plain-text"},
+      {"folder", "public.folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto type = UTType::typeOfFileAtPath((tmp.path() / c.name).string());
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(UTType::conforms(type->identifier(), "public.image"), c.isImage)
-        << type->identifier();
+    EXPECT_EQ(type->identifier(), c.identifier);
   }
-  EXPECT_EQ(UTType::typeOfFileAtPath((tmp.path() / "real.png").string())->identifier(),
-            "public.png");
-  EXPECT_EQ(UTType::typeOfFileAtPath((tmp.path() / "missing.png").string()), nullptr);
+  EXPECT_TRUE(UTType::conforms("public.heic", "public.image"));
+  EXPECT_EQ(UTType::typeOfFileAtPath((tmp.path() / "missing").string()), nullptr);
+  EXPECT_EQ(UTType::typeWithFilenameExtension(""), nullptr);
 }
 
 }  // namespace

@@ -61,17 +61,17 @@ class NSItemProviderTest : public ::testing::Test {
   ScopedTemporaryDirectory tmp{/*asTMPDIR=*/true};
 };
 
-TEST_F(NSItemProviderTest, AFileIsOfferedUnderTheTypeOfItsContent) {
+TEST_F(NSItemProviderTest, AFileIsOfferedUnderTheTypeOfItsName) {
   const auto png = talvorin::test::writePNG(tmp.path() / "in" / "photo.txt", 2, 2);
   const auto text = tmp.writeFile("in/notes.png", "words\n");
-  auto image = NSItemProvider::initWithContentsOfURL(NSURL::fileURLWithPath(png.string()));
+  auto image = NSItemProvider::initWithContentsOfURL(NSURL::fileURLWithPath(text.string()));
   ASSERT_NE(image, nullptr);
   EXPECT_THAT(image->registeredTypeIdentifiers(), ::testing::ElementsAre("public.png"));
   EXPECT_TRUE(image->hasItemConformingToTypeIdentifier("public.image"));
   EXPECT_TRUE(image->hasItemConformingToTypeIdentifier("public.png"));
   EXPECT_FALSE(image->hasItemConformingToTypeIdentifier("public.jpeg"));
 
-  auto notes = NSItemProvider::initWithContentsOfURL(NSURL::fileURLWithPath(text.string()));
+  auto notes = NSItemProvider::initWithContentsOfURL(NSURL::fileURLWithPath(png.string()));
   ASSERT_NE(notes, nullptr);
   EXPECT_FALSE(notes->hasItemConformingToTypeIdentifier("public.image"));
 
