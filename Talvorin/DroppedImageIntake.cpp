@@ -97,11 +97,16 @@ DroppedImageIntake::DroppedImage DroppedImageIntake::copyAndMeasure(
   // Written under a name of its own, then renamed into place: a reader sees the earlier copy or
   // this one, whole, and a link planted at the destination is replaced, never written through.
   // A failed copy is not the end of the item: the event still names where the copy was meant to
-  // be, and its size falls back.
-  if (manager->copyItemAtURL(source, partial, nullptr)) {
-    std::error_code error;
+  // be, which then holds nothing (never an earlier file of that name), and its size falls back.
+  std::error_code error;
+  bool copied = manager->copyItemAtURL(source, partial, nullptr);
+  if (copied) {
     std::filesystem::rename(partial->path(), result.url->path(), error);
-    if (error) std::filesystem::remove(partial->path(), error);
+    copied = !error;
+  }
+  if (!copied) {
+    std::filesystem::remove(partial->path(), error);
+    std::filesystem::remove(result.url->path(), error);
   }
   if (const auto image = UIImage::imageWithContentsOfFile(result.url->path())) {
     result.width = image->size().width;

@@ -11,3 +11,4 @@ inline constexpr long NSFileReadNoSuchFileError = 260;
 inline constexpr long NSFileWriteUnknownError = 512;
 inline constexpr long NSFileWriteNoPermissionError = 513;
 inline constexpr long NSFileWriteFileExistsError = 516;
+inline constexpr long NSFileWriteOutOfSpaceError = 640;

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/FileCopy.h"
 #include "platform/foundation/FoundationErrors.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/XDGDirectories.h"
@@ -96,22 +97,24 @@ bool NSFileManager::copyItemAtURL(const std::shared_ptr<NSURL>& source,
   if (!destination || !destination->isFileURL() || destination->path().empty()) {
     return fail(error, NSFileWriteUnknownError, "The destination is not a file location.");
   }
-  // Without overwriting, the destination is created exclusively: a file or a link that appears
-  // there first makes the copy fail rather than be written through.
-  std::error_code code;
-  if (fs::copy_file(source->path(), destination->path(), fs::copy_options::none, code)) {
-    return true;
-  }
   const std::string name = "\"" + source->lastPathComponent() + "\"";
-  if (code == std::errc::file_exists) {
+  const auto copied = foundation::copyRegularFile(source->path(), destination->path());
+  if (copied.succeeded()) return true;
+  if (copied.reason == EEXIST) {
     return fail(error, NSFileWriteFileExistsError,
                 name + " couldn't be copied because an item with the same name already exists.");
   }
-  if (code == std::errc::permission_denied) {
+  if (copied.reason == EACCES || copied.reason == EPERM) {
     return fail(error, NSFileWriteNoPermissionError,
                 name + " couldn't be copied because you don't have permission.");
   }
-  return fail(error, NSFileWriteUnknownError, name + " couldn't be copied: " + code.message());
+  if (copied.reason == ENOSPC || copied.reason == EDQUOT) {
+    return fail(
+        error, NSFileWriteOutOfSpaceError,
+        name + " couldn't be copied because there isn't enough space: " + copied.description());
+  }
+  return fail(error, NSFileWriteUnknownError,
+              name + " couldn't be copied: " + copied.description());
 }
 
 bool NSFileManager::createDirectoryAtURL(const std::shared_ptr<NSURL>& url,

@@ -29,10 +29,13 @@ class NSFileManager final : public NSObject {
   // what it points to. Nothing at the URL is a failure (NSFileNoSuchFileError).
   bool removeItemAtURL(const std::shared_ptr<NSURL>& url, std::shared_ptr<NSError>* error) const;
 
-  // Copies the regular file at `source` to `destination`, with its permission bits. Fails when
-  // something already lies at the destination (NSFileWriteFileExistsError), when the source is
-  // missing (NSFileReadNoSuchFileError) or is not a regular file; a link at the destination is
-  // never followed.
+  // Copies the regular file at `source` to `destination`, with its permission bits: a clone that
+  // shares the source's blocks where the file system can make one, else a copy of its data that
+  // keeps its holes, so a sparse file stays sparse. Fails when something already lies at the
+  // destination (NSFileWriteFileExistsError), when the source is missing
+  // (NSFileReadNoSuchFileError) or is not a regular file, and when the disk fills
+  // (NSFileWriteOutOfSpaceError); a link at the destination is never followed. A copy that fails
+  // partway leaves nothing at the destination.
   bool copyItemAtURL(const std::shared_ptr<NSURL>& source,
                      const std::shared_ptr<NSURL>& destination,
                      std::shared_ptr<NSError>* error) const;

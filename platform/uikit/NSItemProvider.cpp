@@ -1,6 +1,7 @@
 #include "platform/uikit/NSItemProvider.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -92,7 +93,11 @@ void NSItemProvider::loadFileRepresentationForTypeIdentifier(
         directory ? directory->URLByAppendingPathComponent(representation.suggestedName) : nullptr;
     bool staged = false;
     if (file && !representation.filePath.empty()) {
+      // A second name for the file costs nothing; a copy (a clone where the file system has
+      // them, holes kept) only where no link can be made: another file system, or a file the
+      // system does not let us link.
       staged =
+          link(representation.filePath.c_str(), file->path().c_str()) == 0 ||
           manager->copyItemAtURL(NSURL::fileURLWithPath(representation.filePath), file, &error);
     } else if (file) {
       std::ofstream out(file->path(), std::ios::binary);

@@ -21,14 +21,17 @@ inline constexpr long NSItemProviderItemUnavailableError = -1000;
 // identifier (platform/foundation/UTType.h). Immutable once made; safe from any thread.
 class NSItemProvider : public NSObject {
  public:
-  // Receives a URL of a file that holds the representation, or none and an error. The file is a
-  // temporary copy that exists only while the handler runs.
+  // Receives a URL of a file that holds the representation, or none and an error. The file is
+  // staged for the handler in a directory of its own and removed when the handler returns: a
+  // second link to a dropped file where the file system allows one (so it costs no space and
+  // must not be written to), else a copy. Read it only.
   using FileRepresentationHandler =
       std::function<void(std::shared_ptr<NSURL> url, std::shared_ptr<NSError> error)>;
 
   NSItemProvider() = default;
-  // A provider of the file's content, registered under the file's type judged by its content.
-  // None when the URL is not a file URL of a readable regular file.
+  // A provider of the file's content, registered under the type of the file's name
+  // (UTType::typeOfFileAtPath: its extension; its content only when it has none). None when the
+  // URL is not a file URL of a regular file.
   static std::shared_ptr<NSItemProvider> initWithContentsOfURL(const std::shared_ptr<NSURL>& url);
   // A provider of a text, registered as "public.utf8-plain-text".
   static std::shared_ptr<NSItemProvider> initWithObject(const std::shared_ptr<NSString>& text);

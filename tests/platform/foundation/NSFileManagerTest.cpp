@@ -150,6 +150,39 @@ TEST_F(NSFileManagerTest, RemovesFilesFoldersAndLinksButNotWhatALinkPointsTo) {
   EXPECT_FALSE(manager->removeItemAtURL(nullptr, nullptr));
 }
 
+// Bytes of the disk the file takes, holes not counted.
+std::uintmax_t allocatedBytes(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return static_cast<std::uintmax_t>(info.st_blocks) * 512;
+}
+
+TEST_F(NSFileManagerTest, ACopyOfASparseFileKeepsItsHoles) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30;
+  const auto source = tmp.path() / "sparse.bin";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << "head";
+    out.seekp(static_cast<std::streamoff>(kSize / 2));
+    out << "middle";
+  }
+  fs::resize_file(source, kSize);  // and a hole at the end
+  const auto destination = tmp.path() / "copy.bin";
+  std::shared_ptr<NSError> error;
+  ASSERT_TRUE(manager->copyItemAtURL(url(source), url(destination), &error))
+      << error->localizedDescription();
+  EXPECT_EQ(fs::file_size(destination), kSize);
+  EXPECT_LE(allocatedBytes(destination), allocatedBytes(source) + 64 * 1024);
+  std::ifstream in(destination, std::ios::binary);
+  std::string head(4, '\0');
+  std::string middle(6, '\0');
+  in.read(head.data(), 4);
+  in.seekg(static_cast<std::streamoff>(kSize / 2));
+  in.read(middle.data(), 6);
+  EXPECT_EQ(head, "head");
+  EXPECT_EQ(middle, "middle");
+}
+
 TEST_F(NSFileManagerTest, FileExistsFollowsLinks) {
   const auto file = tmp.writeFile("a.png", "x");
   fs::create_symlink(file, tmp.path() / "good-link");

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,33 @@ TEST_F(NSItemProviderTest, DeliversATemporaryCopyOffTheMainQueueThatIsGoneAfterT
   EXPECT_EQ(delivery.content, original.str());
   EXPECT_TRUE(env.runUntil([&] { return !fs::exists(delivery.url->path()); }));
   EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(NSItemProviderTest, AFileIsStagedAsASecondLinkThatCostsNoCopy) {
+  const auto png = talvorin::test::writePNG(tmp.path() / "in" / "photo.png", 3, 2);
+  auto provider = NSItemProvider::initWithContentsOfURL(NSURL::fileURLWithPath(png.string()));
+  std::mutex mutex;
+  bool done = false;
+  struct stat staged {};
+  provider->loadFileRepresentationForTypeIdentifier(
+      "public.image", [&](std::shared_ptr<NSURL> url, std::shared_ptr<NSError>) {
+        std::lock_guard lock(mutex);
+        if (url) stat(url->path().c_str(), &staged);
+        done = true;
+      });
+  ASSERT_TRUE(env.runUntil([&] {
+    std::lock_guard lock(mutex);
+    return done;
+  }));
+  struct stat original {};
+  ASSERT_EQ(stat(png.c_str(), &original), 0);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(staged.st_ino, original.st_ino);
+  EXPECT_EQ(staged.st_nlink, 2u);
+  EXPECT_TRUE(env.runUntil([&] {
+    struct stat now {};
+    return stat(png.c_str(), &now) == 0 && now.st_nlink == 1;
+  }));
 }
 
 TEST_F(NSItemProviderTest, AskingForATypeItDoesNotOfferGivesAnErrorAndNoFile) {
