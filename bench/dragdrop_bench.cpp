@@ -3,6 +3,10 @@
 // - the intake of a drop of many photographs, from the drop to the last "onDrop" event, against
 //   copying the same files with cp; and, during it, the longest task on the main queue, since the
 //   main thread must do no file or image work.
+// - the intake of a drop of 500 files, and the longest main-queue task meanwhile; and the making of
+//   such a drag's session, which the control socket's drop command does on the main queue;
+// - four 1 GiB TIFF files (sparse) dropped at once, and the peak memory of the process meanwhile:
+//   measuring reads their headers only and copying moves no data through the process.
 // The fixtures are made by the benchmark in a temporary directory of its own, removed at the end.
 // After the runs, the ratios are printed under the table.
 #include <benchmark/benchmark.h>
@@ -16,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <optional>
@@ -323,6 +329,154 @@ void BM_CopyOf100ImagesWithCp(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyOf100ImagesWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// --- 3. A drop of 500 files -------------------------------------------------------------------
+
+constexpr int kManyDroppedFiles = 500;
+
+// 500 small photographs under names of their own (links to one file: the names are what counts).
+const std::vector<std::string>& manyDroppedFiles() {
+  static const std::vector<std::string> paths = [] {
+    const fs::path folder = *gRoot / "many";
+    const auto first = talvorin::test::writePNG(folder / "IMG_0000.png", 64, 48);
+    std::vector<std::string> made{first.string()};
+    for (int i = 1; i < kManyDroppedFiles; ++i) {
+      std::ostringstream name;
+      name << "IMG_" << std::setw(4) << std::setfill('0') << i << ".png";
+      fs::create_hard_link(first, folder / name.str());
+      made.push_back((folder / name.str()).string());
+    }
+    return made;
+  }();
+  return paths;
+}
+
+// Runs the main queue until `done` or a minute has passed.
+bool serveMainQueueUntil(const std::function<bool()>& done) {
+  auto& mainLoop = dispatch::MainQueue::shared().loop();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    mainLoop.waitForReadyTask(deadline);
+    mainLoop.runReady();
+  }
+  return done();
+}
+
+// The drag's session is made before, as in the drop of 100 photographs: it is the dragging side's
+// work (its cost is measured on its own below).
+void BM_IntakeOf500DroppedFiles(benchmark::State& state) {
+  const auto session = UIDropSimulator::sessionWithFiles(manyDroppedFiles());
+  const auto temporary = NSFileManager::defaultManager()->temporaryDirectory();
+  auto view = DragDropView::init();
+  int received = 0;
+  view->setOnDrop([&](const std::shared_ptr<NSDictionary>&) { ++received; });
+  const auto drag = [&] {
+    received = 0;
+    bool dragEnded = false;
+    UIDropSimulator::simulate(view, session, {},
+                              [&](UIDropSimulationOutcome) { dragEnded = true; });
+    return serveMainQueueUntil([&] { return received == kManyDroppedFiles && dragEnded; });
+  };
+  if (!session || !temporary || !drag()) {  // loads the image modules and starts the workers
+    state.SkipWithError("not every dropped file was reported");
+    return;
+  }
+  LongestMainQueueTask watch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyDirectory(temporary->path());
+    state.ResumeTiming();
+    if (!drag()) {
+      state.SkipWithError("not every dropped file was reported");
+      break;
+    }
+  }
+  emptyDirectory(temporary->path());
+  state.counters["longest_main_task_ms"] =
+      std::chrono::duration<double, std::milli>(watch.longest).count();
+  state.counters["longest_main_task_cpu_ms"] =
+      std::chrono::duration<double, std::milli>(watch.longestCPU).count();
+}
+BENCHMARK(BM_IntakeOf500DroppedFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The dragging side's part: a session of 500 files, each offered under the type of its name, as
+// the control socket's "drop" request builds it (on the main queue, one task).
+void BM_SessionOf500Files(benchmark::State& state) {
+  const auto& paths = manyDroppedFiles();
+  for (auto _ : state) {
+    auto session = UIDropSimulator::sessionWithFiles(paths);
+    if (!session) state.SkipWithError("no session");
+    benchmark::DoNotOptimize(session);
+  }
+}
+BENCHMARK(BM_SessionOf500Files)->Unit(benchmark::kMillisecond);
+
+// --- 4. Four 1 GiB TIFF files dropped at once: peak memory ---------------------------------------
+
+constexpr int kHugeTIFFs = 4;
+constexpr std::uint64_t kHugeTIFFBytes = std::uint64_t{1} << 30;
+
+// The process's resident-memory high-water mark in bytes (VmHWM), and a reset of it.
+std::uint64_t peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+std::uint64_t residentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+bool resetPeakResidentBytes() {
+  return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
+}
+
+void BM_FourConcurrent1GiBTIFFDrops(benchmark::State& state) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kHugeTIFFs; ++i) {
+    const fs::path path = *gRoot / "tiff" / ("scan-" + std::to_string(i) + ".tiff");
+    if (!fs::exists(path)) talvorin::test::writeTIFF(path, 16384, 16384, 6, false, kHugeTIFFBytes);
+    paths.push_back(path.string());
+  }
+  const auto session = UIDropSimulator::sessionWithFiles(paths);
+  const auto temporary = NSFileManager::defaultManager()->temporaryDirectory();
+  auto view = DragDropView::init();
+  int received = 0;
+  bool rightSize = true;
+  view->setOnDrop([&](const std::shared_ptr<NSDictionary>& body) {
+    ++received;
+    const auto width = std::dynamic_pointer_cast<NSNumber>(body->objectForKey("width"));
+    rightSize = rightSize && width && width->doubleValue() == 16384;
+  });
+  std::uint64_t growth = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (temporary) emptyDirectory(temporary->path());
+    const std::uint64_t before = residentBytes();
+    if (!resetPeakResidentBytes()) state.SkipWithError("cannot reset the peak of resident memory");
+    state.ResumeTiming();
+    received = 0;
+    bool dragEnded = false;
+    UIDropSimulator::simulate(view, session, {},
+                              [&](UIDropSimulationOutcome) { dragEnded = true; });
+    if (!serveMainQueueUntil([&] { return received == kHugeTIFFs && dragEnded; }) || !rightSize) {
+      state.SkipWithError("not every TIFF was reported with its size");
+      break;
+    }
+    const std::uint64_t peak = peakResidentBytes();
+    growth = std::max(growth, peak > before ? peak - before : 0);
+  }
+  if (temporary) emptyDirectory(temporary->path());
+  state.counters["peak_rss_growth_MB"] = static_cast<double>(growth) / 1e6;
+  state.counters["rss_MB"] = static_cast<double>(residentBytes()) / 1e6;
+}
+BENCHMARK(BM_FourConcurrent1GiBTIFFDrops)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // --- The work of one dropped image off the main thread ------------------------------------------
 
 void BM_IntakeOfOneDroppedImage(benchmark::State& state) {
@@ -363,6 +517,10 @@ class FloorReporter final : public benchmark::ConsoleReporter {
           counter != run.counters.end()) {
         result.longestMainTaskCPUMs = counter->second.value;
       }
+      if (const auto counter = run.counters.find("peak_rss_growth_MB");
+          counter != run.counters.end()) {
+        result.peakGrowthMB = counter->second.value;
+      }
     }
   }
 
@@ -386,6 +544,18 @@ class FloorReporter final : public benchmark::ConsoleReporter {
           << " ms wall, " << fixed(*intake->longestMainTaskCPUMs, 3)
           << " ms of the main thread's CPU (goal < 2 ms)\n";
     }
+    const auto many = find("BM_IntakeOf500DroppedFiles");
+    if (many && many->longestMainTaskMs && many->longestMainTaskCPUMs) {
+      out << "longest main-queue task during a 500-file drag: "
+          << fixed(*many->longestMainTaskMs, 3) << " ms wall, "
+          << fixed(*many->longestMainTaskCPUMs, 3)
+          << " ms of the main thread's CPU (goal < 2 ms)\n";
+    }
+    const auto tiffs = find("BM_FourConcurrent1GiBTIFFDrops");
+    if (tiffs && tiffs->peakGrowthMB) {
+      out << "four 1 GiB TIFF drops at once: peak resident memory grew by "
+          << fixed(*tiffs->peakGrowthMB, 1) << " MB (bound 32 MB)\n";
+    }
     out.flush();
   }
 
@@ -395,6 +565,7 @@ class FloorReporter final : public benchmark::ConsoleReporter {
     bool fromMedian = false;
     std::optional<double> longestMainTaskMs;
     std::optional<double> longestMainTaskCPUMs;
+    std::optional<double> peakGrowthMB;
   };
 
   std::optional<Result> find(const std::string& name) const {
