@@ -30,8 +30,16 @@ std::string DroppedImageNames::nameBeside(const std::string& name, int n) {
   const auto dot = name.rfind('.');
   // A leading dot starts a hidden name, not an extension.
   const bool hasExtension = dot != std::string::npos && dot > 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  std::string stem = hasExtension ? name.substr(0, dot) : name;
+  std::string extension = hasExtension ? name.substr(dot) : std::string();
+  // The number goes before a scale marker ("photo-2@2x.png"), which must stay at the end of the
+  // stem for the copy to be measured at its scale.
+  for (const char* marker : {"@2x", "@3x"}) {
+    if (stem.size() > 3 && stem.ends_with(marker)) {
+      extension.insert(0, marker);
+      stem.resize(stem.size() - 3);
+    }
+  }
   const std::string suffix = "-" + std::to_string(n) + extension;
   if (suffix.size() >= kMaxNameBytes) return "image-" + std::to_string(n);
   return prefixOfAtMost(stem, kMaxNameBytes - suffix.size()) + suffix;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -131,6 +132,23 @@ TEST_F(DroppedImageIntakeTest, EachDroppedImageBecomesOneEventNamingItsOwnCopyAn
     seen.insert(copy.filename().string());
   }
   EXPECT_THAT(seen, ElementsAre("a.png", "b.png", "c.png"));
+}
+
+TEST_F(DroppedImageIntakeTest, EventsReportSizesInPointsWithTheScaleAndOrientationOfTheFile) {
+  const auto first = writePNG(tmp.path() / "one" / "photo@2x.png", 40, 30);
+  const auto second = writePNG(tmp.path() / "two" / "photo@2x.png", 60, 20);
+  const auto turned = talvorin::test::writeJPEG(tmp.path() / "in" / "turned.jpg", 40, 30, 6);
+  dropFiles({first, second, turned}, 3);
+  std::map<std::string, std::pair<double, double>> sizes;
+  for (const auto& event : recorder.events) {
+    sizes[fileOf(event).filename().string()] = {DropEventRecorder::number(event, "width"),
+                                                DropEventRecorder::number(event, "height")};
+  }
+  // Which of the two "photo@2x.png" copies took the name beside is up to the order they finish.
+  const auto& beside = sizes["photo-2@2x.png"];
+  EXPECT_THAT((std::vector<std::pair<double, double>>{sizes["photo@2x.png"], beside}),
+              ::testing::UnorderedElementsAre(std::pair{20.0, 15.0}, std::pair{30.0, 10.0}));
+  EXPECT_EQ(sizes["turned.jpg"], (std::pair{30.0, 40.0}));
 }
 
 TEST_F(DroppedImageIntakeTest, LoadsStartInItemOrderAndEventsFollowTheOrderCopiesFinish) {
@@ -279,6 +297,9 @@ TEST(DroppedImageNamesTest, NamesBesideKeepTheExtensionAndFitAFileName) {
       {"archive.tar.gz", 3, "archive.tar-3.gz"},
       {".hidden", 2, ".hidden-2"},
       {"no extension", 4, "no extension-4"},
+      {"photo@2x.png", 2, "photo-2@2x.png"},  // the scale marker stays at the end of the stem
+      {"icon@3x", 3, "icon-3@3x"},
+      {"@2x.png", 2, "@2x-2.png"},
       {longStem + ".png", 2, std::string(249, 'x') + "-2.png"},
       {accented, 2, std::string(252, 'y') + "-2"},
   };
