@@ -454,6 +454,7 @@ void BM_FourConcurrent1GiBTIFFDrops(benchmark::State& state) {
     rightSize = rightSize && width && width->doubleValue() == 16384;
   });
   std::uint64_t growth = 0;
+  std::uint64_t highest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (temporary) emptyDirectory(temporary->path());
@@ -470,10 +471,11 @@ void BM_FourConcurrent1GiBTIFFDrops(benchmark::State& state) {
     }
     const std::uint64_t peak = peakResidentBytes();
     growth = std::max(growth, peak > before ? peak - before : 0);
+    highest = std::max(highest, peak);
   }
   if (temporary) emptyDirectory(temporary->path());
   state.counters["peak_rss_growth_MB"] = static_cast<double>(growth) / 1e6;
-  state.counters["rss_MB"] = static_cast<double>(residentBytes()) / 1e6;
+  state.counters["peak_rss_MB"] = static_cast<double>(highest) / 1e6;
 }
 BENCHMARK(BM_FourConcurrent1GiBTIFFDrops)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -521,6 +523,9 @@ class FloorReporter final : public benchmark::ConsoleReporter {
           counter != run.counters.end()) {
         result.peakGrowthMB = counter->second.value;
       }
+      if (const auto counter = run.counters.find("peak_rss_MB"); counter != run.counters.end()) {
+        result.peakMB = counter->second.value;
+      }
     }
   }
 
@@ -552,9 +557,10 @@ class FloorReporter final : public benchmark::ConsoleReporter {
           << " ms of the main thread's CPU (goal < 2 ms)\n";
     }
     const auto tiffs = find("BM_FourConcurrent1GiBTIFFDrops");
-    if (tiffs && tiffs->peakGrowthMB) {
-      out << "four 1 GiB TIFF drops at once: peak resident memory grew by "
-          << fixed(*tiffs->peakGrowthMB, 1) << " MB (bound 32 MB)\n";
+    if (tiffs && tiffs->peakGrowthMB && tiffs->peakMB) {
+      out << "four 1 GiB TIFF drops at once: peak resident memory " << fixed(*tiffs->peakMB, 1)
+          << " MB for the whole process, " << fixed(*tiffs->peakGrowthMB, 1)
+          << " MB above its resident memory before the drop (bound: 32 MB above)\n";
     }
     out.flush();
   }
@@ -566,6 +572,7 @@ class FloorReporter final : public benchmark::ConsoleReporter {
     std::optional<double> longestMainTaskMs;
     std::optional<double> longestMainTaskCPUMs;
     std::optional<double> peakGrowthMB;
+    std::optional<double> peakMB;
   };
 
   std::optional<Result> find(const std::string& name) const {
