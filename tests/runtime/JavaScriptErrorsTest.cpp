@@ -60,6 +60,9 @@ TEST_F(JavaScriptErrorsTest, ANativeRejectionCarriesCodeMessageUserInfoDomainAnd
       {"NativeModules.DetailedFailureModule.failWithError('com.talvorin.TestDomain')",
        "Error|E_DETAILED|failed with details|{\"attempts\":2,\"path\":\"/nowhere\"}|"
        "com.talvorin.TestDomain|"},
+      {"NativeModules.TestEchoModule.answer(1, 2)",
+       "TypeError|INVALID_ARGUMENT|TestEchoModule.answer(): expects 1 argument(s) but got 2|null|"
+       "no domain|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
