@@ -13,6 +13,8 @@
 #include "platform/foundation/NSThread.h"
 #include "runtime/RCTBridgeModule.h"
 #include "runtime/RCTComponent.h"
+#include "runtime/RCTLaunchURL.h"
+#include "runtime/RCTLinkingHooks.h"
 #include "runtime/RCTLog.h"
 #include "runtime/RCTModuleObjects.h"
 #include "runtime/RCTViewManager.h"
@@ -20,6 +22,7 @@
 #include "runtime/engine/JSStringHolder.h"
 #include "runtime/engine/JSValueConversion.h"
 #include "runtime/engine/Prelude.h"
+#include "runtime/engine/TimerHooks.h"
 
 namespace rn {
 namespace {
@@ -170,13 +173,7 @@ void RCTInstance::start(const std::string& moduleName, const std::shared_ptr<UIV
     rootView->setTag(rootTag);
     views_[rootTag] = ManagedView{rootView, std::make_shared<std::atomic<bool>>(true)};
   }
-  std::string initialURL;
-  if (launchOptions) {
-    if (auto url = std::dynamic_pointer_cast<NSURL>(
-            launchOptions->objectForKey("UIApplicationLaunchOptionsURLKey"))) {
-      initialURL = url->absoluteString();
-    }
-  }
+  const std::string initialURL = RCTLaunchURLFromOptions(launchOptions);
   if (!bundleURL) {
     RCTLogNativeInternal(RCTLogLevel::Error, "RCTInstance", __LINE__,
                          "No bundle URL present: the JavaScript application %@ cannot be loaded",
@@ -306,6 +303,22 @@ JSValueRef RCTInstance::requireModule(JSContextRef context, const std::string& n
   return object;
 }
 
+std::shared_ptr<NSArray> RCTInstance::moduleNames() const {
+  std::vector<Id> names;
+  std::set<std::string> listed;
+  for (const auto& module : modules_) {
+    if (!module->isViewManager() && listed.insert(module->name()).second)
+      names.push_back(NSString::make(module->name()));
+  }
+  // Only the table's keys are read: no module is made before it is used.
+  if (auto providers = dependencyProvider_ ? dependencyProvider_->moduleProviders() : nullptr) {
+    for (const auto& [name, provider] : providers->entries()) {
+      if (listed.insert(name).second) names.push_back(NSString::make(name));
+    }
+  }
+  return NSArray::make(std::move(names));
+}
+
 JSObjectRef RCTInstance::makeNativeHooks() {
   JSContextRef context = executor_->globalContext();
   JSObjectRef hooks = JSObjectMake(context, nullptr, nullptr);
@@ -331,22 +344,17 @@ JSObjectRef RCTInstance::makeNativeHooks() {
     NSLog(std::string(kPrefixes[std::clamp(level, 0, 2)]) + stringFromJSValue(ctx, argument(1)));
     return JSValueMakeUndefined(ctx);
   });
-  add("setTimeout", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
-    JSObjectRef callback = JSValueToObject(ctx, argument(0), nullptr);
-    const double delay = JSValueToNumber(ctx, argument(1), nullptr);
-    return JSValueMakeNumber(ctx, static_cast<double>(self.executor_->setTimeout(callback, delay)));
-  });
-  add("clearTimeout", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
-    self.executor_->clearTimeout(
-        static_cast<std::uint64_t>(JSValueToNumber(ctx, argument(0), nullptr)));
-    return JSValueMakeUndefined(ctx);
-  });
+  addTimerHooks(context, hooks, executor_);
+  addLinkingHooks(context, hooks, executor_);
   add("reportError", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
     self.executor_->reportException(argument(0));
     return JSValueMakeUndefined(ctx);
   });
   add("requireModule", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
     return self.requireModule(ctx, stringFromJSValue(ctx, argument(0)));
+  });
+  add("moduleNames", [](RCTInstance& self, JSContextRef ctx, auto, JSValueRef*) {
+    return jsValueFromObject(ctx, self.moduleNames());
   });
   add("createView", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef* exception) {
     auto tag = tagFrom(ctx, argument(0));

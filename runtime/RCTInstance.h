@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIView.h"
@@ -76,6 +77,9 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
                  long rootTag);
   JSObjectRef makeNativeHooks();
   JSValueRef requireModule(JSContextRef context, const std::string& name);
+  // The JavaScript names of the modules JavaScript can require (registered modules that are not
+  // view managers, then the dependency provider's module providers), none of them made.
+  std::shared_ptr<NSArray> moduleNames() const;
   JSValueRef callEntryPoint(const char* name, std::span<const JSValueRef> arguments);
   // The event properties that the props set (created: every property, with or without handler).
   std::vector<std::pair<std::string, bool>> eventsIn(JSContextRef context,

@@ -62,6 +62,7 @@ JSValueRef refuseArguments(JSContextRef context, const RCTExportedMethod& method
   JSObjectRef error = makeError(context, message, /*typeError=*/true);
   setProperty(context, error, "code",
               JSValueMakeString(context, JSStringHolder(kInvalidArgumentCode).get()));
+  setProperty(context, error, "userInfo", JSValueMakeNull(context));
   JSValueRef argument = error;
   JSObjectCallAsFunction(context, reject, nullptr, 1, &argument, nullptr);
   return promise;

@@ -15,7 +15,8 @@ struct PromiseState {
   std::atomic<bool> settled{false};
   std::weak_ptr<JSExecutor> executor;
   std::string methodName;
-  jsi::Value resolve;  // made, read and released on the JavaScript thread
+  std::string callStack;  // the JavaScript stack when the promise was made; fixed after that
+  jsi::Value resolve;     // made, read and released on the JavaScript thread
   jsi::Value reject;
 
   // True for the first settlement only.
@@ -41,13 +42,32 @@ struct PromiseState {
   }
 };
 
+std::string currentStack(JSContextRef context) {
+  JSObjectRef probe = JSObjectMakeError(context, 0, nullptr, nullptr);
+  JSValueRef stack = getProperty(context, probe, "stack");
+  return JSValueIsString(context, stack) ? stringFromJSValue(context, stack) : std::string();
+}
+
 }  // namespace
 
 JSObjectRef makeRejectionError(JSContextRef context, const std::string& code,
-                               const std::string& message) {
-  JSObjectRef error = makeError(context, message);
-  setProperty(context, error, "code", JSValueMakeString(context, JSStringHolder(code).get()));
-  return error;
+                               const std::string& message, const std::shared_ptr<NSError>& error,
+                               const std::string& stack) {
+  JSObjectRef object = makeError(context, message);
+  auto text = [context](const std::string& value) {
+    return JSValueMakeString(context, JSStringHolder(value).get());
+  };
+  setProperty(context, object, "code", text(code));
+  JSValueRef userInfo = JSValueMakeNull(context);
+  if (error) {
+    setProperty(context, object, "domain", text(error->domain()));
+    if (error->userInfo())
+      userInfo =
+          jsValueFromObject(context, std::const_pointer_cast<NSDictionary>(error->userInfo()));
+  }
+  setProperty(context, object, "userInfo", userInfo);
+  setProperty(context, object, "stack", text(stack));
+  return object;
 }
 
 RCTPromiseCallbacks makePromise(const std::shared_ptr<JSExecutor>& executor, std::string methodName,
@@ -59,6 +79,7 @@ RCTPromiseCallbacks makePromise(const std::shared_ptr<JSExecutor>& executor, std
   auto state = std::make_shared<PromiseState>();
   state->executor = executor;
   state->methodName = std::move(methodName);
+  state->callStack = currentStack(context);
   state->resolve = jsi::Value(*executor, resolve);
   state->reject = jsi::Value(*executor, reject);
 
@@ -72,11 +93,15 @@ RCTPromiseCallbacks makePromise(const std::shared_ptr<JSExecutor>& executor, std
     }
   };
   callbacks.reject = [state](const std::string& code, const std::string& message,
-                             const std::shared_ptr<NSError>&) {
+                             const std::shared_ptr<NSError>& error) {
     if (!state->claim("reject")) return;
     if (auto self = state->executor.lock()) {
-      self->invokeAsync([state, code, message] {
-        state->settle([&](JSContextRef c) { return makeRejectionError(c, code, message); }, false);
+      self->invokeAsync([state, code, message, error] {
+        state->settle(
+            [&](JSContextRef c) {
+              return makeRejectionError(c, code, message, error, state->callStack);
+            },
+            false);
       });
     }
   };

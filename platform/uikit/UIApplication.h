@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIResponder.h"
 
 class UIApplicationDelegate;
@@ -52,6 +55,16 @@ class UIApplication : public UIResponder {
   // Connects the scene (when it is not connected yet) and makes it the main window scene; none
   // leaves new windows without a scene.
   void setMainWindowScene(std::shared_ptr<UIWindowScene> scene);
+
+  // Whether the desktop has an application set to open the URL (GIO's default handler for its
+  // scheme, or for its file's content type). False for none. Any thread.
+  bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
+  // Hands the URL to that application, on the global queue, and calls the completion there once:
+  // with none when the URL was handed over, else with an error that says why
+  // (UIApplicationErrorDomain when no application is set for it, GIO's domain and message when the
+  // launch failed). Any thread.
+  void openURL(const std::shared_ptr<NSURL>& url,
+               std::function<void(std::shared_ptr<NSError> error)> completion) const;
 
  private:
   std::shared_ptr<UIApplicationDelegate> delegate_;

@@ -17,8 +17,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDropControlCommand.h"
-#include "platform/uikit/UIWindowListCommand.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindowListCommand.h"
 #include "platform/uikit/UIWindowScene.h"
 
 namespace {
@@ -89,10 +89,13 @@ namespace {
 std::shared_ptr<NSDictionary> launchOptionsForURL(const std::shared_ptr<NSURL>& url) {
   if (!url) return nullptr;
   if (isWebLink(*url)) {
+    auto activity = std::make_shared<NSUserActivity>(NSUserActivityTypeBrowsingWeb);
+    activity->setWebpageURL(url);
     return NSDictionary::make(
         {{UIApplicationLaunchOptionsUserActivityDictionaryKey,
           NSDictionary::make({{UIApplicationLaunchOptionsUserActivityTypeKey,
-                               NSString::make(NSUserActivityTypeBrowsingWeb)}})}});
+                               NSString::make(NSUserActivityTypeBrowsingWeb)},
+                              {UIApplicationLaunchOptionsUserActivityKey, activity}})}});
   }
   return NSDictionary::make({{UIApplicationLaunchOptionsURLKey, url}});
 }

@@ -10,11 +10,14 @@
 // The launch-options key under which the URL that the application was launched with is given.
 inline constexpr const char* UIApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
 // The launch-options key of a launch that continues a user activity (an https link): a dictionary
-// that names the activity's type under UIApplicationLaunchOptionsUserActivityTypeKey.
+// that names the activity's type under UIApplicationLaunchOptionsUserActivityTypeKey and holds the
+// activity itself (an NSUserActivity) under UIApplicationLaunchOptionsUserActivityKey.
 inline constexpr const char* UIApplicationLaunchOptionsUserActivityDictionaryKey =
     "UIApplicationLaunchOptionsUserActivityDictionaryKey";
 inline constexpr const char* UIApplicationLaunchOptionsUserActivityTypeKey =
     "UIApplicationLaunchOptionsUserActivityTypeKey";
+inline constexpr const char* UIApplicationLaunchOptionsUserActivityKey =
+    "UIApplicationLaunchOptionsUserActivityKey";
 
 // Runs the application; call it from main, on the main thread, once.
 //  1. Makes the application object from the principal class (empty: UIApplication) and the

@@ -1,15 +1,31 @@
 #include "runtime/engine/JSExecutor.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "platform/dispatch/Dispatch.h"
 #include "runtime/RCTLog.h"
+#include "runtime/engine/ClockFrameSource.h"
 #include "runtime/engine/JSStringHolder.h"
 #include "runtime/engine/JSValueConversion.h"
+#include "runtime/engine/TimerArguments.h"
+
+// JavaScriptCore exports this from its C API without a public header. The function is called with
+// (promise, reason) once for each promise that was rejected and still has no handler when the
+// microtasks that ran after its rejection are done.
+extern "C" void JSGlobalContextSetUnhandledRejectionCallback(JSGlobalContextRef context,
+                                                             JSObjectRef function,
+                                                             JSValueRef* exception);
 
 namespace rn {
+namespace {
+
+// A repeating timer of no delay would keep the JavaScript thread busy with nothing else.
+constexpr dispatch::Duration kShortestRepeat = std::chrono::milliseconds(1);
+
+}  // namespace
 
 std::shared_ptr<JSExecutor> JSExecutor::create() {
   std::shared_ptr<JSExecutor> executor(new JSExecutor());
@@ -18,7 +34,9 @@ std::shared_ptr<JSExecutor> JSExecutor::create() {
 }
 
 JSExecutor::JSExecutor()
-    : queue_(std::make_unique<dispatch::SerialQueue>("com.facebook.react.JavaScript")) {}
+    : timeOrigin_(dispatch::clock().now()),
+      queue_(std::make_unique<dispatch::SerialQueue>("com.facebook.react.JavaScript")),
+      frameSource_(std::make_shared<ClockFrameSource>()) {}
 
 JSExecutor::~JSExecutor() {
   if (!queue_->isCurrent()) {
@@ -34,6 +52,22 @@ JSExecutor::~JSExecutor() {
 void JSExecutor::createContext() {
   context_ = JSGlobalContextCreate(nullptr);
   JSGlobalContextSetName(context_, JSStringHolder("Talvorin").get());
+  installRejectionTracker();
+}
+
+void JSExecutor::installRejectionTracker() {
+  std::weak_ptr<JSExecutor> weak = weak_from_this();
+  JSObjectRef tracker =
+      makeHostFunction(context_, "reportUnhandledRejection",
+                       [weak](JSContextRef context, JSObjectRef, std::size_t count,
+                              const JSValueRef arguments[], JSValueRef*) -> JSValueRef {
+                         if (auto self = weak.lock(); self && count >= 2)
+                           self->reportException(arguments[1], "Unhandled promise rejection");
+                         return JSValueMakeUndefined(context);
+                       });
+  JSValueRef exception = nullptr;
+  JSGlobalContextSetUnhandledRejectionCallback(context_, tracker, &exception);
+  if (exception != nullptr) reportException(exception);
 }
 
 void JSExecutor::destroyContext() {
@@ -84,7 +118,7 @@ JSValueRef JSExecutor::callGlobal(std::string_view name, std::span<const JSValue
   return call(function, nullptr, arguments);
 }
 
-void JSExecutor::reportException(JSValueRef exception) {
+void JSExecutor::reportException(JSValueRef exception, std::string_view what) {
   std::string message = stringFromJSValue(context_, exception);
   std::string file = "JavaScript";
   int line = 0;
@@ -92,39 +126,101 @@ void JSExecutor::reportException(JSValueRef exception) {
     JSObjectRef object = JSValueToObject(context_, exception, nullptr);
     JSValueRef lineValue = getProperty(context_, object, "line");
     if (JSValueIsNumber(context_, lineValue)) {
-      line = static_cast<int>(JSValueToNumber(context_, lineValue, nullptr));
+      // Checked before the cast: the property is whatever the script set it to (NaN, 1e300).
+      const double number = JSValueToNumber(context_, lineValue, nullptr);
+      if (number >= 1 && number <= 1e9) line = static_cast<int>(number);
     }
     JSValueRef urlValue = getProperty(context_, object, "sourceURL");
     if (JSValueIsString(context_, urlValue)) {
       file = stringFromJSValue(context_, urlValue);
       if (auto slash = file.rfind('/'); slash != std::string::npos) file = file.substr(slash + 1);
     }
+    JSValueRef stackValue = getProperty(context_, object, "stack");
+    if (JSValueIsString(context_, stackValue)) {
+      if (std::string stack = stringFromJSValue(context_, stackValue); !stack.empty())
+        message += "\n" + stack;
+    }
   }
-  RCTLogNativeInternal(RCTLogLevel::Error, file, line, "Uncaught JavaScript exception: %@",
-                       {message});
+  RCTLogNativeInternal(RCTLogLevel::Error, file, line, "%@: %@", {what, message});
 }
 
-std::uint64_t JSExecutor::setTimeout(JSObjectRef callback, double milliseconds) {
+std::uint64_t JSExecutor::addTimer(JSObjectRef callback, std::optional<dispatch::Duration> period) {
   const std::uint64_t id = nextTimerId_++;
-  timers_.emplace(id, jsi::Value(*this, callback));
-  const auto delay = milliseconds > 0 ? static_cast<std::int64_t>(milliseconds * 1e6) : 0;
-  queue_->asyncAt(dispatch::clock().now() + dispatch::Duration(delay),
-                  [weak = weak_from_this(), id] {
-                    if (auto self = weak.lock(); self && self->context_ != nullptr)
-                      self->fireTimer(id);
-                  });
+  timers_.emplace(id, Timer{jsi::Value(*this, callback), period});
   return id;
 }
 
-void JSExecutor::clearTimeout(std::uint64_t id) { timers_.erase(id); }
+void JSExecutor::scheduleTimer(std::uint64_t id, std::optional<dispatch::Duration> delay) {
+  if (!delay) return;  // it never comes; it stays until cleared
+  queue_->asyncAt(dispatch::clock().now() + *delay, [weak = weak_from_this(), id] {
+    if (auto self = weak.lock(); self && self->context_ != nullptr)
+      self->fireTimer(id, std::nullopt);
+  });
+}
 
-void JSExecutor::fireTimer(std::uint64_t id) {
+std::uint64_t JSExecutor::setTimer(JSObjectRef callback, double milliseconds, bool repeats) {
+  std::optional<dispatch::Duration> delay = timerDelayFromMilliseconds(milliseconds);
+  if (repeats && delay) delay = std::max(*delay, kShortestRepeat);
+  // A repeating timer that never comes needs no period: it never fires to be repeated.
+  const std::uint64_t id = addTimer(callback, repeats ? delay : std::nullopt);
+  scheduleTimer(id, delay);
+  return id;
+}
+
+std::uint64_t JSExecutor::setImmediate(JSObjectRef callback) {
+  const std::uint64_t id = addTimer(callback, std::nullopt);
+  invokeAsync([weak = weak_from_this(), id] {
+    if (auto self = weak.lock()) self->fireTimer(id, std::nullopt);
+  });
+  return id;
+}
+
+std::uint64_t JSExecutor::requestFrame(JSObjectRef callback) {
+  const std::uint64_t id = addTimer(callback, std::nullopt);
+  std::shared_ptr<FrameSource> source;
+  {
+    std::lock_guard lock(frameSourceMutex_);
+    source = frameSource_;
+  }
+  source->requestFrame([weak = weak_from_this(), id](dispatch::TimePoint frameTime) {
+    if (auto self = weak.lock()) {
+      self->invokeAsync([weak, id, frameTime] {
+        if (auto executor = weak.lock()) executor->fireTimer(id, frameTime);
+      });
+    }
+  });
+  return id;
+}
+
+void JSExecutor::setFrameSource(std::shared_ptr<FrameSource> source) {
+  if (!source) return;
+  std::lock_guard lock(frameSourceMutex_);
+  frameSource_ = std::move(source);
+}
+
+double JSExecutor::millisecondsSinceStart(dispatch::TimePoint time) const {
+  return std::chrono::duration<double, std::milli>(time - timeOrigin_).count();
+}
+
+void JSExecutor::clearTimer(std::uint64_t id) { timers_.erase(id); }
+
+void JSExecutor::fireTimer(std::uint64_t id, std::optional<dispatch::TimePoint> frameTime) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
-  jsi::Value callback = std::move(it->second);
-  timers_.erase(it);
+  // Copied or taken out before the call: the callback may clear or add timers.
+  jsi::Value callback = it->second.callback;
+  if (it->second.period) {
+    scheduleTimer(id, it->second.period);
+  } else {
+    timers_.erase(it);
+  }
   JSObjectRef function = JSValueToObject(context_, callback.toEngineValue(context_), nullptr);
-  call(function, nullptr, {});
+  if (frameTime) {
+    JSValueRef timestamp = JSValueMakeNumber(context_, millisecondsSinceStart(*frameTime));
+    call(function, nullptr, {&timestamp, 1});
+  } else {
+    call(function, nullptr, {});
+  }
 }
 
 }  // namespace rn

@@ -1,39 +1,19 @@
 #include "runtime/engine/Prelude.h"
 
-namespace rn {
+#include <string>
 
-std::string_view preludeSource() {
-  static constexpr std::string_view kSource = R"JS((function (global, native) {
+#include "runtime/engine/PreludeParts.h"
+
+namespace rn {
+namespace {
+
+constexpr std::string_view kHead = R"JS((function (global, native) {
   'use strict';
 
-  const describe = (value) => {
-    if (typeof value === 'string') return value;
-    if (value instanceof Error) return String(value);
-    try {
-      const text = JSON.stringify(value);
-      return text === undefined ? String(value) : text;
-    } catch (e) {
-      return String(value);
-    }
-  };
-  const format = (values) => values.map(describe).join(' ');
-  const console = {
-    log: (...values) => native.log(0, format(values)),
-    info: (...values) => native.log(0, format(values)),
-    debug: (...values) => native.log(0, format(values)),
-    warn: (...values) => native.log(1, format(values)),
-    error: (...values) => native.log(2, format(values)),
-  };
-  Object.defineProperty(global, 'console', { value: console, writable: true, configurable: true });
-
-  global.setTimeout = (callback, delay, ...rest) => {
-    if (typeof callback !== 'function') throw new TypeError('setTimeout expects a function');
-    return native.setTimeout(() => callback(...rest), Number(delay) || 0);
-  };
-  global.clearTimeout = (id) => { if (typeof id === 'number') native.clearTimeout(id); };
-
   const report = (error) => native.reportError(error);
+)JS";
 
+constexpr std::string_view kBody = R"JS(
   const applications = new Map();
   global.AppRegistry = {
     registerComponent(name, provider) {
@@ -60,9 +40,19 @@ std::string_view preludeSource() {
     if (!modules.has(name)) modules.set(name, native.requireModule(name));
     return modules.get(name);
   };
+  // Listing the modules reads their names only; a module is made when it is first used.
+  let moduleNames = null;
+  const listModules = () => {
+    if (moduleNames === null) moduleNames = native.moduleNames();
+    return moduleNames;
+  };
   global.NativeModules = new Proxy({}, {
     get: (target, name) => requireModule(name),
     has: (target, name) => requireModule(name) !== undefined,
+    ownKeys: () => listModules().slice(),
+    getOwnPropertyDescriptor: (target, name) => (listModules().includes(name)
+      ? { get: () => requireModule(name), enumerable: true, configurable: true }
+      : undefined),
   });
   global.TurboModuleRegistry = {
     get: requireModule,
@@ -139,6 +129,8 @@ std::string_view preludeSource() {
     },
     removeAllListeners() { urlListeners.clear(); },
     getInitialURL() { return Promise.resolve(initialURL); },
+    openURL(url) { return native.openURL(url); },
+    canOpenURL(url) { return native.canOpenURL(url); },
   };
 
   return {
@@ -175,7 +167,15 @@ std::string_view preludeSource() {
     },
   };
 }))JS";
-  return kSource;
+
+}  // namespace
+
+std::string_view preludeSource() {
+  // Made once and never destroyed: a JavaScript thread may still read it while the process ends.
+  static const std::string* const source =
+      new std::string(std::string(kHead) + std::string(consolePreludeSource()) +
+                      std::string(timersPreludeSource()) + std::string(kBody));
+  return *source;
 }
 
 }  // namespace rn

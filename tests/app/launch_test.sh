@@ -21,6 +21,19 @@ mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 export TMPDIR="$work/tmp"
 
+# The desktop the application sees has one link handler, for its own scheme and https, which
+# notes every URL it is handed: the application must never open a link by itself.
+# The system's MIME database stays visible (dropped files are typed by it); its applications do not.
+mkdir -p "$work/data/applications" "$work/config" "$work/system"
+ln -s /usr/share/mime "$work/system/mime"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$work/links-opened" >"$work/open-link"
+chmod +x "$work/open-link"
+printf '[Desktop Entry]\nType=Application\nName=Link notes\nExec=%s %%u\nMimeType=x-scheme-handler/talvorin;x-scheme-handler/https;\n' \
+  "$work/open-link" >"$work/data/applications/link-notes.desktop"
+printf '[Default Applications]\nx-scheme-handler/talvorin=link-notes.desktop\nx-scheme-handler/https=link-notes.desktop\n' \
+  >"$work/config/mimeapps.list"
+export XDG_DATA_DIRS="$work/system" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/system"
+
 fail() {
   echo "FAIL: $*" >&2
   echo "--- stdout" >&2; cat "$work/out" >&2 || true
@@ -62,6 +75,8 @@ wait_for "$work/err" "Opened talvorin://second"
 "$ctl" open "talvorin://item/7?x=1" || fail "talvorinctl open failed"
 wait_for "$work/out" "🔗 AppDelegate openURL fired: talvorin://item/7?x=1"
 wait_for "$work/err" "Opened talvorin://item/7?x=1"
+"$ctl" open "https://talvorin.example/page" || fail "talvorinctl open of an https link failed"
+wait_for "$work/err" "Opened https://talvorin.example/page"
 
 cp "$image" "$work/dropped image.png"
 cp "$image" "$work/second.png"
@@ -88,4 +103,5 @@ wait "$app_pid" || status=$?
 app_pid=""
 [[ "$status" == 0 ]] || fail "the application ended with status $status after SIGTERM"
 [[ "$(grep -c "AppDelegate openURL fired" "$work/out")" == 3 ]] || fail "unexpected URL lines"
+[[ ! -e "$work/links-opened" ]] || fail "the application opened links by itself: $(cat "$work/links-opened")"
 echo "PASS"

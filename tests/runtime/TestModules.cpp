@@ -40,6 +40,7 @@ void ModuleRecorder::clear() {
 }
 
 std::atomic<int> TestEchoModule::instancesMade{0};
+std::atomic<int> gTestTurboModuleInstances{0};
 std::atomic<int> TestMainModule::instancesMade{0};
 std::atomic<bool> TestMainModule::madeOnMainThread{false};
 
@@ -82,6 +83,7 @@ std::string textArgument(std::span<const Id> arguments, std::size_t index) {
 // A module that brings its own binding: "ping" queues the instance's "ping:" with void kind.
 class TestTurboModule : public NSObject, public RCTTurboModule {
  public:
+  TestTurboModule() { ++gTestTurboModuleInstances; }
   std::shared_ptr<react::TurboModule> getTurboModule(
       const react::ObjCTurboModule::InitParams& params) override {
     class Binding : public react::ObjCTurboModule {

@@ -41,6 +41,9 @@ class TestEchoModule : public NSObject {
   TestEchoModule();
 };
 
+// The instances made of "TestTurboModule", which brings its own binding ("ping").
+extern std::atomic<int> gTestTurboModuleInstances;
+
 // "TestMainModule": asks for its set-up on the main queue.
 class TestMainModule : public NSObject {
  public:
