@@ -1,6 +1,7 @@
 #include "platform/foundation/SQLiteDatabase.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +13,19 @@ namespace {
 
 constexpr auto kBusyTimeout = std::chrono::milliseconds(SQLiteDatabase::kBusyTimeoutMilliseconds);
 
+// SQLite opens whatever is at the path and would wait forever reading a FIFO; the database and the
+// files SQLite keeps beside it must be regular files when they are there at all.
+Result<void> checkRegularFiles(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const auto path = std::filesystem::path(file.string() + suffix);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) return Failure{path.string() + ": it is a symbolic link"};
+    if (!S_ISREG(info.st_mode)) return Failure{path.string() + ": not a regular file"};
+  }
+  return {};
+}
+
 bool isDamage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -22,6 +36,7 @@ bool isDamage(int code) {
 Result<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::open(const std::filesystem::path& file,
                                                              Access access, bool* notADatabase) {
   if (notADatabase != nullptr) *notADatabase = false;
+  if (auto regular = checkRegularFiles(file); !regular) return regular.failure();
   sqlite3* handle = nullptr;
   // Each connection is used under its owner's lock, so SQLite's own connection mutex is not needed.
   const int flags = (access == Access::readWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE

@@ -70,8 +70,12 @@ Result<std::unique_ptr<SQLiteDatabase>> openWithSchema(const std::filesystem::pa
 }
 
 std::mutex storesMutex;
-// Never destroyed: other threads may use stores while the process exits.
-auto& keptStores = *new std::map<std::filesystem::path, std::shared_ptr<SQLiteStore>>();
+// The kept stores by file; guarded by storesMutex.
+std::map<std::filesystem::path, std::shared_ptr<SQLiteStore>>& keptStores() {
+  // Never destroyed: other threads may use stores while the process exits.
+  static auto* stores = new std::map<std::filesystem::path, std::shared_ptr<SQLiteStore>>();
+  return *stores;
+}
 
 }  // namespace
 
@@ -82,8 +86,9 @@ Result<std::shared_ptr<SQLiteStore>> SQLiteStore::open(const std::filesystem::pa
   }
   std::lock_guard lock(storesMutex);
   const auto present = identityOf(file);
-  auto kept = keptStores.find(file);
-  if (kept != keptStores.end() && present &&
+  auto& stores = keptStores();
+  auto kept = stores.find(file);
+  if (kept != stores.end() && present &&
       *present == FileIdentity{kept->second->device_, kept->second->inode_}) {
     return kept->second;
   }
@@ -106,10 +111,10 @@ Result<std::shared_ptr<SQLiteStore>> SQLiteStore::open(const std::filesystem::pa
   auto store =
       std::make_shared<SQLiteStore>(file, std::move(*database), opened->device, opened->inode);
   // A store whose file is gone stays open only while a caller still uses it.
-  std::erase_if(keptStores, [](const auto& entry) {
+  std::erase_if(stores, [](const auto& entry) {
     const auto identity = identityOf(entry.first);
     return !identity || *identity != FileIdentity{entry.second->device_, entry.second->inode_};
   });
-  keptStores[file] = store;
+  stores[file] = store;
   return store;
 }

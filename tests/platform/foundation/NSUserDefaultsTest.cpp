@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,14 +212,28 @@ TEST_F(NSUserDefaultsTest, AnswersNoneWhenTheStoreCannotBeOpened) {
          std::ofstream(elsewhere / "target.sqlite");
          std::filesystem::create_symlink(elsewhere / "target.sqlite", storePath());
        },
-       "preferences.sqlite: "},
+       "preferences.sqlite: it is a symbolic link"},
       {"the store is a directory",
        [&] {
          std::filesystem::create_directory(containerPath());
          std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
          std::filesystem::create_directory(storePath());
        },
-       "preferences.sqlite: "},
+       "preferences.sqlite: not a regular file"},
+      {"the store is a FIFO",
+       [&] {
+         std::filesystem::create_directory(containerPath());
+         std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
+         ASSERT_EQ(mkfifo(storePath().c_str(), 0600), 0);
+       },
+       "preferences.sqlite: not a regular file"},
+      {"the store's log is a FIFO",
+       [&] {
+         std::filesystem::create_directory(containerPath());
+         std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
+         ASSERT_EQ(mkfifo((storePath().string() + "-wal").c_str(), 0600), 0);
+       },
+       "preferences.sqlite-wal: not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
