@@ -208,7 +208,8 @@ TEST_F(UIApplicationTest, TheBadgeResetIsSavedInAStateDirectoryThatWasOpenToOthe
   std::ofstream(badgeFile()) << "5\n";
   console::Capture console;
   std::make_shared<UIApplication>()->setApplicationIconBadgeNumber(0);
-  EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 0);
+  std::ifstream saved(badgeFile());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0\n");
   EXPECT_EQ(std::filesystem::status(badgeFile().parent_path()).permissions() &
                 std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
