@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -16,7 +15,9 @@ struct Failure {
 
   // "<action> <path>: <strerror(error)>".
   static Failure fromErrno(std::string_view action, const std::filesystem::path& path, int error) {
-    return {std::string(action) + " " + path.string() + ": " + std::strerror(error)};
+    // The system's text for the error ("No such file or directory"), safe from any thread.
+    return {std::string(action) + " " + path.string() + ": " +
+            std::system_category().message(error)};
   }
   // "<action> <path>: <why>".
   static Failure about(std::string_view action, const std::filesystem::path& path,

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -47,6 +48,28 @@ TEST_F(WidgetCenterTest, CountsEachReloadAndRecordsTheTimeOfTheLast) {
   ASSERT_TRUE(reloads->lastReload.has_value());
   EXPECT_GE(*reloads->lastReload, before);
   EXPECT_LE(*reloads->lastReload, after);
+}
+
+TEST_F(WidgetCenterTest, TheStoresLogStaysWithinItsLimitOverManyReloads) {
+  // More reloads than the log holds before SQLite copies it into the store: a log that is never
+  // started over grows by one page per reload.
+  constexpr int kReloads = 2 * SQLiteDatabase::kCheckpointPages + 100;
+  constexpr std::uintmax_t kPageBytes = 4096;
+  constexpr std::uintmax_t kLogHeaderBytes = 32;
+  constexpr std::uintmax_t kFrameBytes = 24 + kPageBytes;
+  const auto log = WidgetCenter::storePath().string() + "-wal";
+  auto center = WidgetCenter::sharedCenter();
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < kReloads; ++i) {
+    center->reloadAllTimelines();
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(log, missing);
+    if (!missing) largest = std::max(largest, size);
+  }
+  EXPECT_LE(largest, kLogHeaderBytes + (SQLiteDatabase::kCheckpointPages + 1) * kFrameBytes);
+  auto reloads = center->timelineReloads();
+  ASSERT_TRUE(reloads.ok());
+  EXPECT_EQ(reloads->count, kReloads);
 }
 
 TEST_F(WidgetCenterTest, ReloadsFromOtherThreadsAndProcessesAllCount) {
