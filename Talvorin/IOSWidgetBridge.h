@@ -15,7 +15,9 @@
 // Known to JavaScript as "IOSWidgetBridge". The UI runtime creates and owns the instance, on any
 // thread (no main-queue set-up), and calls its methods on the module queue. The two settings are
 // fixed when the instance is created and each call stands alone, so calls may overlap: the later
-// write decides the stored payload. No operation writes a log line.
+// write decides the stored payload. No operation writes a log line of its own; a store that
+// cannot be opened or written says why in one line of the system log (NSUserDefaults), beside the
+// rejection, whose message stays as documented.
 class IOSWidgetBridge final : public NSObject {
  public:
   // The app group named by widget_app_group::identifier() ($TALVORIN_APP_GROUP_ID, else the

@@ -4,6 +4,7 @@
 
 #include "platform/avfaudio/RecordPermissionCode.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/XDGDirectories.h"
 
 namespace avfaudio {
@@ -44,9 +45,13 @@ void FileRecordPermissionAuthority::requestRecordPermission(Completion completio
     return;
   }
   std::lock_guard lock(mutex_);
-  if (!watcher_ && xdg::ensurePrivateDirectory(store_->directory())) {
-    watcher_ = std::make_unique<foundation::FileChangeWatcher>(
-        store_->directory(), RecordPermissionStore::kFileName, [this] { storeChanged(); });
+  if (!watcher_) {
+    if (auto prepared = xdg::prepareUserDirectory(store_->directory()); prepared) {
+      watcher_ = std::make_unique<foundation::FileChangeWatcher>(
+          store_->directory(), RecordPermissionStore::kFileName, [this] { storeChanged(); });
+    } else {
+      NSLog("Record permission: " + prepared.reason() + "; the request is refused");
+    }
   }
   // Read after the watcher exists, so that an answer written from here on is not missed.
   const std::uint32_t permission = store_->read();

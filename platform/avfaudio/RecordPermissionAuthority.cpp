@@ -4,6 +4,7 @@
 
 #include "platform/avfaudio/FileRecordPermissionAuthority.h"
 #include "platform/avfaudio/RecordPermissionStore.h"
+#include "platform/foundation/NSLog.h"
 
 namespace avfaudio {
 namespace {
@@ -14,9 +15,16 @@ std::atomic<RecordPermissionAuthority*>& overrideFor(AudioInterface interface) {
   return overrides[interface == AudioInterface::application ? 0 : 1];
 }
 
+std::optional<RecordPermissionStore> applicationStore() {
+  auto store = RecordPermissionStore::application();
+  if (store) return *store;
+  NSLog("Record permission: " + store.reason() + "; nothing is on record and nobody can be asked");
+  return std::nullopt;
+}
+
 RecordPermissionAuthority& applicationAuthority() {
   // Never destroyed: a request may be waiting for the user's answer until the process ends.
-  static auto* authority = new FileRecordPermissionAuthority(RecordPermissionStore::application());
+  static auto* authority = new FileRecordPermissionAuthority(applicationStore());
   return *authority;
 }
 

@@ -10,15 +10,23 @@
 #include <cstring>
 
 namespace foundation {
+namespace {
+
+constexpr std::uint32_t kDirectoryEvents =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kParentEvents = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+
+}  // namespace
 
 FileChangeWatcher::FileChangeWatcher(const std::filesystem::path& directory, std::string fileName,
                                      std::function<void()> onChange)
-    : fileName_(std::move(fileName)), onChange_(std::move(onChange)) {
+    : directory_(directory), fileName_(std::move(fileName)), onChange_(std::move(onChange)) {
   inotifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (inotifyFd_ < 0 || stopFd_ < 0) return;
-  const std::uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR;
-  if (inotify_add_watch(inotifyFd_, directory.c_str(), events) < 0) return;
+  // The parent first: a directory made again after this cannot go unseen.
+  parentWatch_ = inotify_add_watch(inotifyFd_, directory_.parent_path().c_str(), kParentEvents);
+  if (!watchDirectory()) return;
   thread_ = std::thread([this] { run(); });
 }
 
@@ -46,8 +54,14 @@ void FileChangeWatcher::run() {
   }
 }
 
+bool FileChangeWatcher::watchDirectory() {
+  directoryWatch_ = inotify_add_watch(inotifyFd_, directory_.c_str(), kDirectoryEvents);
+  return directoryWatch_ >= 0;
+}
+
 bool FileChangeWatcher::drainEvents() {
   bool concernsFile = false;
+  const std::string directoryName = directory_.filename().string();
   alignas(inotify_event) char buffer[4096];
   for (;;) {
     const ssize_t length = ::read(inotifyFd_, buffer, sizeof buffer);
@@ -57,7 +71,18 @@ bool FileChangeWatcher::drainEvents() {
       inotify_event event;
       std::memcpy(&event, buffer + offset, sizeof event);
       const char* name = buffer + offset + sizeof(inotify_event);
-      if (event.len > 0 && fileName_ == name) concernsFile = true;
+      if (event.wd == parentWatch_) {
+        // A directory of the watched name appeared: watch it, and look at the file in it.
+        if (event.len > 0 && directoryName == name && watchDirectory()) concernsFile = true;
+      } else if (event.wd == directoryWatch_ &&
+                 (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0) {
+        // The directory went (or was moved away): watch whatever now has its name, if anything.
+        if (event.mask & IN_MOVE_SELF) inotify_rm_watch(inotifyFd_, directoryWatch_);
+        concernsFile = true;
+        if (!watchDirectory()) directoryWatch_ = -1;
+      } else if (event.len > 0 && fileName_ == name) {
+        concernsFile = true;
+      }
       // The overflow event says changes were lost: look at the file again to be safe.
       if (event.mask & IN_Q_OVERFLOW) concernsFile = true;
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);

@@ -1,10 +1,11 @@
 #include "platform/foundation/NSUserDefaults.h"
 
-#include <sys/stat.h>
-
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/SQLiteBusyWait.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
+#include "platform/foundation/SQLiteStore.h"
 #include "platform/foundation/XDGDirectories.h"
 
 namespace {
@@ -25,34 +26,24 @@ bool isValidSuiteName(std::string_view name) {
   return name != "NSGlobalDomain" && name != NSBundle::mainBundle()->bundleIdentifier();
 }
 
-bool createSchema(SQLiteDatabase& database) {
-  return database.execute(
-      "CREATE TABLE IF NOT EXISTS preferences ("
-      "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
-}
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS preferences ("
+    "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
 
-// Keeps one idle connection to each store file that this process has opened, for the life of the
-// process. While any connection is open, SQLite keeps the log's shared index; were every
-// connection closed between writes (one store object per write), the next one would rebuild the
-// index from the whole log and forget what had already been copied into the database, so the log
-// would never start over and every commit would copy all of it again. The idle connection never
-// reads or writes; a store file replaced at the same path gets a connection of its own.
-void keepLogIndexAlive(const std::filesystem::path& path) {
-  struct stat file {};
-  if (lstat(path.c_str(), &file) != 0) return;
-  struct Kept {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::unique_ptr<SQLiteDatabase> connection;
-  };
-  static std::mutex mutex;
-  // Never destroyed: other threads may open stores while the process exits.
-  static auto* kept = new std::map<std::string, Kept, std::less<>>();
-  std::lock_guard lock(mutex);
-  Kept& entry = (*kept)[path.string()];
-  // The kept connection holds its file open, so its inode cannot be reused by another file.
-  if (entry.connection && entry.device == file.st_dev && entry.inode == file.st_ino) return;
-  entry = {file.st_dev, file.st_ino, SQLiteDatabase::open(path)};
+Result<void> writeEntry(SQLiteDatabase& database, std::string_view key,
+                        const std::optional<std::string>& value) {
+  bool written = false;
+  if (value) {
+    SQLiteStatement upsert(database.handle(),
+                           "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    written = upsert.valid() && upsert.bind(1, key) && upsert.bind(2, *value) && upsert.run();
+  } else {
+    SQLiteStatement remove(database.handle(), "DELETE FROM preferences WHERE key = ?1");
+    written = remove.valid() && remove.bind(1, key) && remove.run();
+  }
+  if (written) return {};
+  return Failure{database.lastError()};
 }
 
 }  // namespace
@@ -63,17 +54,51 @@ std::optional<std::filesystem::path> NSUserDefaults::storePathForSuiteName(
   return xdg::dataHome() / "group-containers" / suiteName / "preferences.sqlite";
 }
 
-std::shared_ptr<NSUserDefaults> NSUserDefaults::initWithSuiteName(std::string_view suiteName) {
+Result<std::shared_ptr<NSUserDefaults>> NSUserDefaults::openSuite(std::string_view suiteName) {
   auto path = storePathForSuiteName(suiteName);
-  if (!path || !xdg::ensurePrivateDirectory(path->parent_path())) return nullptr;
-  auto database = SQLiteDatabase::open(*path);
-  if (!database || !createSchema(*database)) return nullptr;
-  keepLogIndexAlive(*path);
-  return std::make_shared<NSUserDefaults>(std::string(suiteName), std::move(database));
+  if (!path) return Failure{"\"" + std::string(suiteName) + "\" is not a valid suite name"};
+  auto store = SQLiteStore::open(*path, kSchema);
+  if (!store) return store.failure();
+  return std::make_shared<NSUserDefaults>(std::string(suiteName), std::move(*store));
 }
 
-NSUserDefaults::NSUserDefaults(std::string suiteName, std::unique_ptr<SQLiteDatabase> database)
-    : suiteName_(std::move(suiteName)), database_(std::move(database)) {}
+std::shared_ptr<NSUserDefaults> NSUserDefaults::initWithSuiteName(std::string_view suiteName) {
+  auto opened = openSuite(suiteName);
+  if (opened) return *opened;
+  NSLog("NSUserDefaults: cannot open the suite " + std::string(suiteName) + ": " + opened.reason());
+  return nullptr;
+}
+
+Result<std::optional<std::string>> NSUserDefaults::readWithoutCreating(std::string_view suiteName,
+                                                                       std::string_view key) {
+  auto path = storePathForSuiteName(suiteName);
+  if (!path) return Failure{"\"" + std::string(suiteName) + "\" is not a valid suite name"};
+  std::error_code error;
+  if (!std::filesystem::exists(*path, error)) return std::optional<std::string>();
+  auto database = SQLiteDatabase::open(*path, SQLiteDatabase::Access::readOnly);
+  if (!database) return database.failure();
+  SQLiteStatement select((*database)->handle(), "SELECT value FROM preferences WHERE key = ?1");
+  // A store made but not yet given its table holds no value.
+  if (!select.valid()) {
+    if (!(*database)->execute("SELECT 1 FROM preferences LIMIT 0")) {
+      return std::optional<std::string>();
+    }
+    return Failure{(*database)->lastError()};
+  }
+  if (!select.bind(1, key)) return Failure{(*database)->lastError()};
+  switch (select.step()) {
+    case SQLiteStatement::Step::row:
+      return std::optional<std::string>(select.columnText(0));
+    case SQLiteStatement::Step::done:
+      return std::optional<std::string>();
+    case SQLiteStatement::Step::failed:
+      break;
+  }
+  return Failure{(*database)->lastError()};
+}
+
+NSUserDefaults::NSUserDefaults(std::string suiteName, std::shared_ptr<SQLiteStore> store)
+    : suiteName_(std::move(suiteName)), store_(std::move(store)) {}
 
 NSUserDefaults::~NSUserDefaults() = default;
 
@@ -88,7 +113,8 @@ void NSUserDefaults::setObject(const Id& value, std::string_view key) {
   // Earlier failed writes go with this one, so the store never ends up with an older value of a
   // key after a newer one.
   unwritten_.insert_or_assign(std::string(key), std::move(pending));
-  if (writeAllLocked(unwritten_)) unwritten_.clear();
+  // A failure is kept for synchronize(), which tries again and says why.
+  (void)writeUnwrittenLocked();
 }
 
 void NSUserDefaults::removeObjectForKey(std::string_view key) { setObject(nullptr, key); }
@@ -100,7 +126,8 @@ std::shared_ptr<NSString> NSUserDefaults::stringForKey(std::string_view key) {
   if (auto it = unwritten_.find(key); it != unwritten_.end()) {
     return it->second ? NSString::make(*it->second) : nullptr;
   }
-  SQLiteStatement select(database_->handle(), "SELECT value FROM preferences WHERE key = ?1");
+  auto connection = store_->lease();
+  SQLiteStatement select(connection->handle(), "SELECT value FROM preferences WHERE key = ?1");
   if (!select.valid() || !select.bind(1, key)) return nullptr;
   if (select.step() != SQLiteStatement::Step::row || select.columnIsNull(0)) return nullptr;
   return NSString::make(select.columnText(0));
@@ -109,33 +136,43 @@ std::shared_ptr<NSString> NSUserDefaults::stringForKey(std::string_view key) {
 bool NSUserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
   if (unwritten_.empty()) return true;
-  if (!writeAllLocked(unwritten_)) return false;
-  unwritten_.clear();
-  return true;
-}
-
-bool NSUserDefaults::writeAllLocked(
-    const std::map<std::string, PendingValue, std::less<>>& values) {
-  // IMMEDIATE takes the write lock at once (waiting up to the busy timeout), so the transaction
-  // cannot fail half-way for want of it.
-  if (!database_->execute("BEGIN IMMEDIATE")) return false;
-  bool written = true;
-  for (const auto& [key, value] : values) {
-    written = writeEntryLocked(key, value);
-    if (!written) break;
-  }
-  if (written && database_->execute("COMMIT")) return true;
-  database_->execute("ROLLBACK");
+  auto written = writeUnwrittenLocked();
+  if (written) return true;
+  NSLog("NSUserDefaults: cannot store into the suite " + suiteName_ + ": " + written.reason());
   return false;
 }
 
-bool NSUserDefaults::writeEntryLocked(std::string_view key, const PendingValue& value) {
-  if (value) {
-    SQLiteStatement upsert(database_->handle(),
-                           "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    return upsert.valid() && upsert.bind(1, key) && upsert.bind(2, *value) && upsert.run();
+Result<void> NSUserDefaults::writeUnwrittenLocked() {
+  if (unwritten_.empty()) return {};
+  // One busy timeout for the unwritten entries, however many times they are tried: a write that
+  // has waited it once is tried again without waiting.
+  if (!unwrittenDeadline_) {
+    unwrittenDeadline_ = SQLiteBusyWait::current().now() +
+                         std::chrono::milliseconds(SQLiteDatabase::kBusyTimeoutMilliseconds);
   }
-  SQLiteStatement remove(database_->handle(), "DELETE FROM preferences WHERE key = ?1");
-  return remove.valid() && remove.bind(1, key) && remove.run();
+  auto connection = store_->lease();
+  SQLiteDatabase& database = connection.database();
+  database.setBusyDeadline(unwrittenDeadline_);
+  auto written = [&]() -> Result<void> {
+    // IMMEDIATE takes the write lock at once (waiting up to the deadline), so the transaction
+    // cannot fail half-way for want of it.
+    if (auto begun = database.execute("BEGIN IMMEDIATE"); !begun) return begun;
+    for (const auto& [key, value] : unwritten_) {
+      if (auto entry = writeEntry(database, key, value); !entry) {
+        (void)database.execute("ROLLBACK");
+        return entry;
+      }
+    }
+    if (auto committed = database.execute("COMMIT"); !committed) {
+      (void)database.execute("ROLLBACK");
+      return committed;
+    }
+    return {};
+  }();
+  database.setBusyDeadline(std::nullopt);
+  if (written) {
+    unwritten_.clear();
+    unwrittenDeadline_.reset();
+  }
+  return written;
 }

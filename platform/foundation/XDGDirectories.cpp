@@ -1,5 +1,6 @@
 #include "platform/foundation/XDGDirectories.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ std::filesystem::path fromEnvironment(const char* name, const char* fallbackUnde
 }
 
 bool isPrivateDirectory(const std::filesystem::path& directory) {
-  struct stat info{};
+  struct stat info {};
   if (lstat(directory.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
@@ -58,10 +59,44 @@ std::optional<std::filesystem::path> runtimeDirectory() {
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> applicationStateDirectory() {
+Result<void> prepareUserDirectory(const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory.parent_path(), error);
+  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Failure::fromErrno("cannot create the directory", directory, errno);
+  }
+  // Opened without following a link, so the checks and the mode change concern one directory.
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int openError = errno;
+    struct stat info {};
+    if (lstat(directory.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return Failure::about("refusing the directory", directory, "it is a symbolic link");
+    }
+    if (openError == ENOTDIR) {
+      return Failure::about("refusing the directory", directory, "it is not a directory");
+    }
+    return Failure::fromErrno("cannot open the directory", directory, openError);
+  }
+  struct stat info {};
+  Result<void> outcome;
+  if (fstat(fd, &info) != 0) {
+    outcome = Failure::fromErrno("cannot examine the directory", directory, errno);
+  } else if (info.st_uid != getuid()) {
+    outcome = Failure::about("refusing the directory", directory,
+                             "it belongs to user " + std::to_string(info.st_uid) + ", not to " +
+                                 std::to_string(getuid()));
+  } else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0) {
+    outcome = Failure::fromErrno("cannot close to others the directory", directory, errno);
+  }
+  ::close(fd);
+  return outcome;
+}
+
+Result<std::filesystem::path> applicationStateDirectory() {
   auto directory = stateHome() / NSBundle::mainBundle()->bundleIdentifier();
-  if (ensurePrivateDirectory(directory)) return directory;
-  return std::nullopt;
+  if (auto prepared = prepareUserDirectory(directory); !prepared) return prepared.failure();
+  return directory;
 }
 
 }  // namespace xdg

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/foundation/Result.h"
+
 // The per-user directories where state that outlives the process is kept, as the XDG base
 // directory rules place them. Read from the environment on every call, so tests can point them
 // at a temporary directory.
@@ -16,11 +18,16 @@ std::filesystem::path stateHome();
 // else a directory of this user's under the temporary directory ($TMPDIR, else /tmp), created
 // with mode 0700. None when neither can be had safely.
 std::optional<std::filesystem::path> runtimeDirectory();
-// stateHome()/<the application's bundle identifier>, created with mode 0700 when missing. None when
-// it cannot be created.
-std::optional<std::filesystem::path> applicationStateDirectory();
+// stateHome()/<the application's bundle identifier>, made ready by prepareUserDirectory. A failure
+// with the reason when it cannot be had.
+Result<std::filesystem::path> applicationStateDirectory();
 // Creates the directory (and missing parents) with mode 0700 and checks that it is a directory
 // owned by this user, not a link. False when that does not hold.
 bool ensurePrivateDirectory(const std::filesystem::path& directory);
+// For a directory of the user's own state in the user's own data or state home: creates it (and
+// missing parents) with mode 0700; one that exists must be a directory of this user's, not a
+// link, and is closed to others (mode 0700) when it was open to them. A failure says why the
+// directory was refused.
+Result<void> prepareUserDirectory(const std::filesystem::path& directory);
 
 }  // namespace xdg

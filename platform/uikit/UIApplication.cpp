@@ -1,14 +1,12 @@
 #include "platform/uikit/UIApplication.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/StateFile.h"
 #include "platform/foundation/XDGDirectories.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIWindowScene.h"
@@ -22,41 +20,44 @@ std::shared_ptr<UIApplication>& sharedApplicationSlot() {
   return *slot;
 }
 
-std::optional<std::filesystem::path> badgeFile() {
+// A badge number in text is a handful of characters; a larger file is not a badge.
+constexpr std::size_t kMaximumBadgeFileBytes = 64;
+
+Result<std::filesystem::path> badgeFile() {
   auto directory = xdg::applicationStateDirectory();
-  if (!directory) return std::nullopt;
+  if (!directory) return directory.failure();
   return *directory / "badge";
 }
 
+// 0 when there is no badge on record; a file that cannot be read or holds no number counts as 0
+// too, with one log line for what cannot be read.
 long readBadgeNumber() {
   auto path = badgeFile();
-  if (!path) return 0;
-  std::ifstream file(*path);
-  std::string text;
-  if (!(file >> text)) return 0;
+  if (!path) {
+    NSLog("Badge: " + path.reason() + "; the badge reads as 0");
+    return 0;
+  }
+  auto content = state_file::read(*path, kMaximumBadgeFileBytes);
+  if (!content) {
+    NSLog("Badge: " + content.reason() + "; the badge reads as 0");
+    return 0;
+  }
+  if (!content->has_value()) return 0;
+  std::string_view text = **content;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
   long number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size() ? number : 0;
 }
 
-// Written to a temporary file that replaces the old one, so a reader never sees half a number.
+// Replaces the file durably, so a reader never sees half a number and a reset survives a crash.
+// A badge that cannot be saved is said once in the log.
 void writeBadgeNumber(long number) {
   auto path = badgeFile();
-  if (!path) return;
-  auto temporary = *path;
-  temporary += ".tmp-" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::trunc);
-    file << number << '\n';
-    if (!file.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, *path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  auto written = path ? state_file::writeDurably(*path, std::to_string(number) + "\n")
+                      : Result<void>(path.failure());
+  if (!written)
+    NSLog("Badge: " + written.reason() + "; the badge " + std::to_string(number) + " is not saved");
 }
 
 }  // namespace

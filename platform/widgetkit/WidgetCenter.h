@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/Result.h"
 
 // The widget centre, through which an application asks for its widgets to be rendered again.
 //
@@ -21,14 +22,17 @@
 // write-ahead-log mode, shared safely by the application, widget processes and talvorinctl; the
 // count is raised inside the store, so reloads asked at once from several processes all count.
 //
-// Safe to use from any thread: every call opens its own connection and keeps none.
+// Safe to use from any thread. Reloads go through the process's one kept connection to the store
+// (SQLiteStore), so each costs the same however many came before; reading opens a connection of
+// its own that creates nothing.
 class WidgetCenter final : public NSObject {
  public:
   // The one widget centre of the process.
   static std::shared_ptr<WidgetCenter> sharedCenter();
 
-  // Asks for every timeline of the application's widgets to be reloaded. Reports nothing: when the
-  // store cannot be written the request is dropped, as a system with no widget host drops it.
+  // Asks for every timeline of the application's widgets to be reloaded. Reports nothing to the
+  // caller: when the store cannot be written the request is dropped, as a system with no widget
+  // host drops it, and one log line gives the reason.
   void reloadAllTimelines();
 
   struct TimelineReloads {
@@ -36,8 +40,10 @@ class WidgetCenter final : public NSObject {
     // None while no reload has been asked for.
     std::optional<std::chrono::system_clock::time_point> lastReload;
   };
-  // The reloads asked for by this application so far. None when the store cannot be opened.
-  std::optional<TimelineReloads> timelineReloads() const;
+  // The reloads asked for by this application so far, read as a widget process reads them: no
+  // store yet counts as none, and nothing is created. A failure with the reason when the store is
+  // there but cannot be read.
+  Result<TimelineReloads> timelineReloads() const;
 
   // The widget centre's store file.
   static std::filesystem::path storePath();

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SQLiteBusyWait.h"
+#include "platform/foundation/SQLiteDatabase.h"
 #include "platform/widgetkit/WidgetCenter.h"
 #include "tests/support/FailingStoreWrites.h"
 #include "tests/support/ScopedDataHome.h"
@@ -50,8 +54,15 @@ std::optional<std::string> storedPayload(const std::string& group = kGroup) {
 
 class IOSWidgetBridgeTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_THAT(console.lines(), ::testing::IsEmpty()) << "the bridge never logs";
+  // The bridge itself never logs; a store that fails says why in one line (checked and cleared by
+  // the tests that make it fail).
+  void TearDown() override { EXPECT_THAT(console.lines(), ::testing::IsEmpty()); }
+
+  // The one log line beside a rejection, with the reason; cleared afterwards.
+  void expectOneLogLineWithReason(const std::string& reason) {
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_THAT(console.lines()[0].text, ::testing::HasSubstr(reason));
+    console.clear();
   }
 
   talvorin::test::ScopedDataHome dataHome;
@@ -109,12 +120,13 @@ TEST_F(IOSWidgetBridgeTest, RejectsWhenTheAppGroupStoreCannotBeOpened) {
   struct Case {
     std::string group;
     bool blockContainer;
+    std::string reason;
   };
   const Case cases[] = {
-      {"../outside", false},
-      {"group.com.talvorin/../../escape", false},
-      {"", false},
-      {kGroup, true},
+      {"../outside", false, "\"../outside\" is not a valid suite name"},
+      {"group.com.talvorin/../../escape", false, "is not a valid suite name"},
+      {"", false, "\"\" is not a valid suite name"},
+      {kGroup, true, container.string() + ": it is not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
@@ -130,6 +142,7 @@ TEST_F(IOSWidgetBridgeTest, RejectsWhenTheAppGroupStoreCannotBeOpened) {
     EXPECT_EQ(promise.rejections[0].code, "APP_GROUP_ERROR");
     EXPECT_EQ(promise.rejections[0].message, "Cannot open App Group: " + c.group);
     EXPECT_FALSE(promise.rejections[0].hadError);
+    expectOneLogLineWithReason(c.reason);
   }
   EXPECT_FALSE(std::filesystem::exists(dataHome.path().parent_path() / "outside"));
   EXPECT_FALSE(std::filesystem::exists(dataHome.path().parent_path() / "escape"));
@@ -146,6 +159,7 @@ TEST_F(IOSWidgetBridgeTest, AStoreThatCannotBeOpenedKeepsItsPayload) {
   RecordedPromise promise;
   bridge.writeToAppGroup(NSString::make("later"), promise.resolve(), promise.reject());
   ASSERT_EQ(promise.rejections.size(), 1u);
+  expectOneLogLineWithReason("it is not a directory");
 
   std::filesystem::remove(container);
   std::filesystem::rename(aside, container);
@@ -165,6 +179,7 @@ TEST_F(IOSWidgetBridgeTest, RejectsRatherThanResolvesWhenThePayloadCannotBeStore
   EXPECT_EQ(promise.rejections[0].code, "APP_GROUP_ERROR");
   EXPECT_EQ(promise.rejections[0].message, std::string("Cannot write to App Group: ") + kGroup);
   EXPECT_FALSE(promise.rejections[0].hadError);
+  expectOneLogLineWithReason("refused");  // SQLite's message for the refused change
 
   failing.end();
   EXPECT_EQ(storedPayload(), "earlier") << "the failed payload did not land afterwards";
@@ -182,6 +197,46 @@ TEST_F(IOSWidgetBridgeTest, ReloadWidgetAsksTheWidgetCentreEvenBeforeAnyWrite) {
 TEST_F(IOSWidgetBridgeTest, ReloadWidgetReportsNothingWhenNoReloadCanBeRecorded) {
   std::ofstream(dataHome.path() / "widget-center") << "in the way";
   bridge.reloadWidget();
+  expectOneLogLineWithReason("it is not a directory");
+}
+
+// A lock's waits on a clock that moves only by the waits themselves, so nothing sleeps.
+class InstantBusyWait final : public SQLiteBusyWait {
+ public:
+  TimePoint now() const override { return TimePoint(std::chrono::nanoseconds(elapsed_.load())); }
+  void pause(std::chrono::milliseconds duration) override {
+    elapsed_ += std::chrono::nanoseconds(duration).count();
+  }
+  std::chrono::milliseconds waited() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(elapsed_.load()));
+  }
+
+ private:
+  std::atomic<std::int64_t> elapsed_{0};
+};
+
+TEST_F(IOSWidgetBridgeTest, AWriteToAStoreLockedElsewhereWaitsOneBusyTimeoutInAll) {
+  RecordedPromise earlier;
+  bridge.writeToAppGroup(NSString::make("earlier"), earlier.resolve(), earlier.reject());
+  // Another process holds the store's write lock for as long as it likes.
+  auto other = SQLiteDatabase::open(*NSUserDefaults::storePathForSuiteName(kGroup));
+  ASSERT_TRUE(other.ok());
+  ASSERT_TRUE((*other)->execute("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE((*other)->execute("UPDATE preferences SET value = 'locked'"));
+
+  InstantBusyWait wait;
+  ScopedSQLiteBusyWaitOverride instant(wait);
+  RecordedPromise promise;
+  bridge.writeToAppGroup(NSString::make("later"), promise.resolve(), promise.reject());
+  ASSERT_EQ(promise.rejections.size(), 1u);
+  EXPECT_EQ(promise.rejections[0].message, std::string("Cannot write to App Group: ") + kGroup);
+  EXPECT_EQ(wait.waited(), std::chrono::milliseconds(SQLiteDatabase::kBusyTimeoutMilliseconds))
+      << "setObject and synchronize share one timeout";
+  expectOneLogLineWithReason("database is locked");
+
+  ASSERT_TRUE((*other)->execute("ROLLBACK"));
+  EXPECT_EQ(storedPayload(), "earlier");
 }
 
 // What the UI runtime sees of the module through the class registry.

@@ -11,10 +11,11 @@ namespace talvorin::test {
 // lives (or until end()): another connection adds triggers that abort each change.
 class FailingStoreWrites {
  public:
-  explicit FailingStoreWrites(const std::filesystem::path& store)
-      : database_(SQLiteDatabase::open(store)) {
-    if (!database_) return;
-    database_->execute(
+  explicit FailingStoreWrites(const std::filesystem::path& store) {
+    auto opened = SQLiteDatabase::open(store);
+    if (!opened) return;
+    database_ = std::move(*opened);
+    (void)database_->execute(
         "CREATE TRIGGER refuse_insert BEFORE INSERT ON preferences "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
         "CREATE TRIGGER refuse_update BEFORE UPDATE ON preferences "
@@ -29,7 +30,7 @@ class FailingStoreWrites {
   bool active() const { return database_ != nullptr; }
   void end() {
     if (!database_) return;
-    database_->execute(
+    (void)database_->execute(
         "DROP TRIGGER IF EXISTS refuse_insert; DROP TRIGGER IF EXISTS refuse_update; "
         "DROP TRIGGER IF EXISTS refuse_delete;");
     database_.reset();

@@ -37,14 +37,14 @@ int runMic(talvorinctl::Arguments arguments) {
     return 2;
   }
   auto store = avfaudio::RecordPermissionStore::application();
-  if (!store) return fail("cannot open the application's state directory");
+  if (!store) return fail(store.reason());
 
   if (!arguments.empty()) {
     const std::string& action = arguments.front();
-    bool done = false;
+    Result<void> done;
     // "grant" is kept beside "allow", the word the system's prompt uses, for scripts that say it.
     if (action == "status") {
-      done = true;
+      // Only shows the state, below.
     } else if (action == "allow" || action == "grant") {
       done = store->write(avfaudio::kRecordPermissionGranted);
     } else if (action == "deny") {
@@ -56,7 +56,7 @@ int runMic(talvorinctl::Arguments arguments) {
                          std::string("usage: talvorinctl ") + kUsage);
       return 2;
     }
-    if (!done) return fail("cannot record the answer in " + store->filePath().string());
+    if (!done) return fail(done.reason());
   }
   console::writeLine(console::Stream::standardOutput, describe(store->read()));
   return 0;

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Talvorin/WidgetAppGroup.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileChangeWatcher.h"
@@ -32,50 +34,97 @@ std::string formatTime(std::chrono::system_clock::time_point time) {
   return std::string(text) + "." + fraction + "Z";
 }
 
+// What the widget reads: the payload (none when there is none) and the reloads.
+struct WidgetState {
+  std::optional<std::string> payload;
+  WidgetCenter::TimelineReloads reloads;
+};
+
+// Reads as the widget would, creating nothing; a failure with the reason.
+Result<WidgetState> readWidgetState(const std::string& group) {
+  auto payload = NSUserDefaults::readWithoutCreating(group, widget_app_group::kPayloadKey);
+  if (!payload) return Failure{"cannot read App Group " + group + ": " + payload.reason()};
+  auto reloads = WidgetCenter::sharedCenter()->timelineReloads();
+  if (!reloads) return Failure{"cannot read the widget centre's store: " + reloads.reason()};
+  return WidgetState{std::move(*payload), *reloads};
+}
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char byte : bytes) {
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0xf]);
+  }
+  return text;
+}
+
+// One line of JSON in which every stored value reads apart: no payload is null, a payload is a
+// string with its NUL bytes and line ends escaped; a payload that is not UTF-8 (JSON strings
+// cannot hold it) is given as "payloadHex" instead.
+std::string jsonLine(const std::string& group, const WidgetState& state) {
+  nlohmann::ordered_json json;
+  json["appGroup"] = group;
+  json["payload"] = nullptr;
+  if (state.payload) json["payload"] = *state.payload;
+  json["reloads"] = state.reloads.count;
+  json["lastReload"] = nullptr;
+  if (state.reloads.lastReload) json["lastReload"] = formatTime(*state.reloads.lastReload);
+  try {
+    return json.dump();
+  } catch (const nlohmann::json::type_error&) {
+    json.erase("payload");
+    json["payloadHex"] = hex(*state.payload);
+    return json.dump();
+  }
+}
+
 // Prints what the widget reads; answers the reload count, or none (after a message) when a store
 // cannot be read.
-std::optional<std::int64_t> printWidget() {
+std::optional<std::int64_t> printWidget(bool asJson) {
   const std::string group = widget_app_group::identifier();
-  auto store = NSUserDefaults::initWithSuiteName(group);
-  if (!store) {
-    console::writeLine(Stream::standardError,
-                       "talvorinctl widget: cannot open App Group: " + group);
+  auto state = readWidgetState(group);
+  if (!state) {
+    console::writeLine(Stream::standardError, "talvorinctl widget: " + state.reason());
     return std::nullopt;
   }
-  auto reloads = WidgetCenter::sharedCenter()->timelineReloads();
-  if (!reloads) {
-    console::writeLine(Stream::standardError,
-                       "talvorinctl widget: cannot read the widget centre's store " +
-                           WidgetCenter::storePath().string());
-    return std::nullopt;
+  if (asJson) {
+    console::writeLine(Stream::standardOutput, jsonLine(group, *state));
+    return state->reloads.count;
   }
-
   console::writeLine(Stream::standardOutput, "app group: " + group);
-  auto payload = store->stringForKey(widget_app_group::kPayloadKey);
   console::writeLine(Stream::standardOutput, std::string(widget_app_group::kPayloadKey) + ": " +
-                                                 (payload ? payload->value() : "none"));
-  std::string reloadLine = "reloads: " + std::to_string(reloads->count);
-  if (reloads->lastReload) reloadLine += " (last " + formatTime(*reloads->lastReload) + ")";
+                                                 state->payload.value_or("none"));
+  std::string reloadLine = "reloads: " + std::to_string(state->reloads.count);
+  if (state->reloads.lastReload) {
+    reloadLine += " (last " + formatTime(*state->reloads.lastReload) + ")";
+  }
   console::writeLine(Stream::standardOutput, reloadLine);
-  return reloads->count;
+  return state->reloads.count;
 }
 
 int runWidget(Arguments arguments) {
-  if (arguments.size() == 1 && arguments[0] == "--watch") {
-    return watchWidget([] { return true; });
+  bool watch = false;
+  bool asJson = false;
+  for (const auto& word : arguments) {
+    if (word == "--watch" && !watch) {
+      watch = true;
+    } else if (word == "--json" && !asJson) {
+      asJson = true;
+    } else {
+      console::writeLine(Stream::standardError,
+                         std::string("usage: talvorinctl ") + kWidgetCommand.usage);
+      return 2;
+    }
   }
-  if (!arguments.empty()) {
-    console::writeLine(Stream::standardError,
-                       std::string("usage: talvorinctl ") + kWidgetCommand.usage);
-    return 2;
-  }
-  return printWidget() ? 0 : 1;
+  if (watch) return watchWidget([] { return true; }, asJson);
+  return printWidget(asJson) ? 0 : 1;
 }
 
 }  // namespace
 
-int watchWidget(const std::function<bool()>& keepWatching) {
-  auto last = printWidget();
+int watchWidget(const std::function<bool()>& keepWatching, bool asJson) {
+  auto last = printWidget(asJson);
   if (!last) return 1;
   std::mutex mutex;
   std::condition_variable changed;
@@ -99,7 +148,7 @@ int watchWidget(const std::function<bool()>& keepWatching) {
     }
     auto reloads = WidgetCenter::sharedCenter()->timelineReloads();
     if (reloads && reloads->count > *last) {
-      auto printed = printWidget();
+      auto printed = printWidget(asJson);
       if (!printed) return 1;
       last = printed;
     }
@@ -109,7 +158,8 @@ int watchWidget(const std::function<bool()>& keepWatching) {
 
 const Command kWidgetCommand = {
     "widget",
-    "widget [--watch]  print the widget's payload and reload count; --watch: again at each reload",
+    "widget [--watch] [--json]  print the widget's payload and reload count; --watch: again at "
+    "each reload; --json: as one JSON line, the payload null when there is none",
     runWidget,
 };
 

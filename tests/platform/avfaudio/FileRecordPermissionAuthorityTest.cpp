@@ -126,6 +126,35 @@ TEST_F(FileRecordPermissionAuthorityTest, OnlyAGrantOrADenialEndsTheWait) {
   EXPECT_THAT(recorder.answers(), ElementsAre(1));
 }
 
+TEST_F(FileRecordPermissionAuthorityTest, AWaitingRequestIsAnsweredAfterItsDirectoryIsMadeAgain) {
+  struct Case {
+    const char* name;
+    void (*takeAway)(const std::filesystem::path& directory);
+  };
+  const Case cases[] = {
+      {"removed", [](const auto& directory) { std::filesystem::remove_all(directory); }},
+      {"moved away",
+       [](const auto& directory) {
+         std::filesystem::rename(directory, directory.string() + ".old");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswerRecorder answers;
+    std::filesystem::remove_all(store.directory());
+    std::filesystem::remove_all(store.directory().string() + ".old");
+    FileRecordPermissionAuthority authority(store);
+    authority.requestRecordPermission(answers.completion());
+    c.takeAway(store.directory());
+    // What `talvorinctl mic allow` does: make the directory again and record the answer.
+    ASSERT_TRUE(store.write(kRecordPermissionGranted));
+    authority.requestRecordPermission(answers.completion());
+    ASSERT_TRUE(env.runUntil([&] { return answers.count() == 2; }));
+    EXPECT_THAT(answers.answers(), ElementsAre(1, 1)) << "the first request too";
+    env.runUntil([] { return dispatch::ConcurrentQueue::global().pendingCount() == 0; });
+  }
+}
+
 TEST_F(FileRecordPermissionAuthorityTest,
        AnswersWrittenFromAnotherThreadWhileRequestsArriveReachEveryRequest) {
   FileRecordPermissionAuthority authority(store);

@@ -1,7 +1,9 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
@@ -194,36 +197,59 @@ TEST_F(NSUserDefaultsTest, AnswersNoneWhenTheStoreCannotBeOpened) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
+    const char* reason;
   };
   const Case cases[] = {
       {"the container is a link to another directory",
-       [&] { std::filesystem::create_directory_symlink(elsewhere, containerPath()); }},
-      {"the container is a file", [&] { std::ofstream(containerPath()) << "x"; }},
+       [&] { std::filesystem::create_directory_symlink(elsewhere, containerPath()); },
+       "it is a symbolic link"},
+      {"the container is a file", [&] { std::ofstream(containerPath()) << "x"; },
+       "it is not a directory"},
       {"the store is a link",
        [&] {
          std::filesystem::create_directory(containerPath());
          std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
          std::ofstream(elsewhere / "target.sqlite");
          std::filesystem::create_symlink(elsewhere / "target.sqlite", storePath());
-       }},
-      {"the store is not a database",
-       [&] {
-         std::filesystem::create_directory(containerPath());
-         std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
-         std::ofstream(storePath()) << std::string(4096, 'g');
-       }},
+       },
+       "preferences.sqlite: it is a symbolic link"},
       {"the store is a directory",
        [&] {
          std::filesystem::create_directory(containerPath());
          std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
          std::filesystem::create_directory(storePath());
-       }},
+       },
+       "preferences.sqlite: not a regular file"},
+      {"the store is a FIFO",
+       [&] {
+         std::filesystem::create_directory(containerPath());
+         std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
+         ASSERT_EQ(mkfifo(storePath().c_str(), 0600), 0);
+       },
+       "preferences.sqlite: not a regular file"},
+      {"the store's log is a FIFO",
+       [&] {
+         std::filesystem::create_directory(containerPath());
+         std::filesystem::permissions(containerPath(), std::filesystem::perms::owner_all);
+         ASSERT_EQ(mkfifo((storePath().string() + "-wal").c_str(), 0600), 0);
+       },
+       "preferences.sqlite-wal: not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(containerPath());
     c.prepare();
+    console::Capture console;
     EXPECT_EQ(NSUserDefaults::initWithSuiteName(kSuite), nullptr);
+    // The one line says which suite and why.
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_THAT(console.lines()[0].text,
+                ::testing::HasSubstr(std::string("NSUserDefaults: cannot open the suite ") +
+                                     kSuite + ": "));
+    auto opened = NSUserDefaults::openSuite(kSuite);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_THAT(console.lines()[0].text, ::testing::EndsWith(opened.reason()));
+    EXPECT_THAT(opened.reason(), ::testing::HasSubstr(c.reason));
   }
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere) ||
               std::filesystem::file_size(elsewhere / "target.sqlite") == 0)
@@ -321,8 +347,8 @@ TEST_F(NSUserDefaultsTest, AProcessThatCrashesMidWriteLeavesTheLastValueAndNoLoc
   NSUserDefaults::initWithSuiteName(kSuite)->setObject(NSString::make("committed"), "key");
   inChildKilledAfterwards([path = storePath()] {
     auto database = SQLiteDatabase::open(path);
-    if (!database || !database->execute("BEGIN IMMEDIATE") ||
-        !database->execute("UPDATE preferences SET value = 'half-written'")) {
+    if (!database || !(*database)->execute("BEGIN IMMEDIATE") ||
+        !(*database)->execute("UPDATE preferences SET value = 'half-written'")) {
       _exit(2);
     }
   });
@@ -333,6 +359,45 @@ TEST_F(NSUserDefaultsTest, AProcessThatCrashesMidWriteLeavesTheLastValueAndNoLoc
   EXPECT_TRUE(store->synchronize());
   EXPECT_EQ(text(NSUserDefaults::initWithSuiteName(kSuite)->stringForKey("key")),
             "after the crash");
+}
+
+}  // namespace
+
+namespace {
+
+class NSUserDefaultsRecoveryTest : public ::testing::Test {
+ protected:
+  talvorin::test::ScopedDataHome dataHome;
+  console::Capture console;
+};
+
+TEST_F(NSUserDefaultsRecoveryTest, AStoreFileThatIsNotADatabaseIsMovedAsideAndANewStoreStarted) {
+  const auto store = *NSUserDefaults::storePathForSuiteName(kSuite);
+  std::filesystem::create_directories(store.parent_path());
+  std::filesystem::permissions(store.parent_path(), std::filesystem::perms::owner_all);
+  const std::string garbage(4096, 'g');
+  std::ofstream(store, std::ios::binary) << garbage;
+
+  auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
+  ASSERT_NE(defaults, nullptr);
+  defaults->setObject(NSString::make("after recovery"), "widget_payload");
+  EXPECT_TRUE(defaults->synchronize());
+  EXPECT_EQ(text(NSUserDefaults::initWithSuiteName(kSuite)->stringForKey("widget_payload")),
+            "after recovery");
+
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
+    if (entry.path().filename().string().starts_with("preferences.sqlite.damaged-2")) {
+      aside.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream kept(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage) << "kept as it was";
+  ASSERT_EQ(console.lines().size(), 1u);
+  EXPECT_EQ(console.count(store.string() + ": file is not a database; moved aside to " +
+                          aside[0].string() + ", a new store is started"),
+            1u);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,11 +170,60 @@ TEST_F(UIApplicationTest, AnUnreadableBadgeFileCountsAsZero) {
   }
 }
 
+TEST_F(UIApplicationTest, ABadgeFileThatIsNoFileCountsAsZeroAtOnceWithOneLogLine) {
+  std::filesystem::create_directories(badgeFile().parent_path());
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a link", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "it is a symbolic link"},
+      {"a large file", [](const auto& path) { std::ofstream(path) << std::string(4096, '7'); },
+       "larger than 64 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(badgeFile());
+    c.make(badgeFile());
+    console::Capture console;
+    EXPECT_EQ(std::make_shared<UIApplication>()->applicationIconBadgeNumber(), 0);
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.count("Badge: cannot read " + badgeFile().string() + ": " + c.reason +
+                            "; the badge reads as 0"),
+              1u);
+  }
+}
+
+TEST_F(UIApplicationTest, TheBadgeResetIsSavedInAStateDirectoryThatWasOpenToOthers) {
+  std::filesystem::create_directories(badgeFile().parent_path());
+  std::filesystem::permissions(badgeFile().parent_path(), std::filesystem::perms::owner_all |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::group_exec |
+                                                              std::filesystem::perms::others_read |
+                                                              std::filesystem::perms::others_exec);
+  std::ofstream(badgeFile()) << "5\n";
+  console::Capture console;
+  std::make_shared<UIApplication>()->setApplicationIconBadgeNumber(0);
+  std::ifstream saved(badgeFile());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0\n");
+  EXPECT_EQ(std::filesystem::status(badgeFile().parent_path()).permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_THAT(console.lines(), ::testing::IsEmpty());
+}
+
 TEST_F(UIApplicationTest, ABadgeThatCannotBeSavedIsStillAnsweredInTheProcess) {
   setenv("XDG_STATE_HOME", "/proc/no-such-directory", 1);
+  console::Capture console;
   auto application = std::make_shared<UIApplication>();
   application->setApplicationIconBadgeNumber(3);
   EXPECT_EQ(application->applicationIconBadgeNumber(), 3);
+  EXPECT_EQ(console.count("Badge: cannot create the directory /proc/no-such-directory/"), 1u)
+      << "one line says why the badge is not saved";
 }
 
 TEST_F(UIApplicationTest, ScenesAreListedInConnectionOrderOnce) {

@@ -9,6 +9,7 @@
 #include "platform/avfaudio/RecordPermissionCode.h"
 #include "platform/avfaudio/RecordPermissionStore.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/NSBundle.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedTemporaryDirectory.h"
 
@@ -82,7 +83,10 @@ TEST_F(MicCommandTest, FailsWhenTheStateDirectoryCannotBeHad) {
   EXPECT_EQ(run({"grant"}), 1);
   EXPECT_THAT(output(), IsEmpty());
   ASSERT_EQ(errors().size(), 1u);
-  EXPECT_THAT(errors().front(), ::testing::StartsWith("talvorinctl mic: "));
+  EXPECT_EQ(errors().front(),
+            "talvorinctl mic: cannot create the directory /proc/self/nonexistent/" +
+                NSBundle::mainBundle()->bundleIdentifier() + ": No such file or directory")
+      << "the reason, not only that it failed";
 }
 
 }  // namespace

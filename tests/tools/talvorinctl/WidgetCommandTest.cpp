@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,17 +93,62 @@ TEST_F(WidgetCommandTest, FailsWithAMessageWhenTheStoreCannotBeRead) {
   };
   const Case cases[] = {
       {"group identifier that names no store", "../outside", false},
-      {"widget centre's store in the way", "group.com.talvorin.Talvorin.widgets", true},
+      {"widget centre's store not a database", "group.com.talvorin.Talvorin.widgets", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     console.clear();
     setenv("TALVORIN_APP_GROUP_ID", c.group, 1);
-    if (c.blockWidgetCentre) std::ofstream(dataHome.path() / "widget-center") << "in the way";
+    if (c.blockWidgetCentre) {
+      std::filesystem::create_directories(WidgetCenter::storePath().parent_path());
+      std::ofstream(WidgetCenter::storePath()) << std::string(4096, 'g');
+    }
     EXPECT_EQ(run(), 1);
     EXPECT_THAT(console.texts(Stream::standardOutput), ::testing::IsEmpty());
     EXPECT_EQ(console.texts(Stream::standardError).size(), 1u);
     EXPECT_EQ(console.count("talvorinctl widget: cannot"), 1u);
+  }
+}
+
+TEST_F(WidgetCommandTest, ReadingCreatesNoStoreAndNoDirectory) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"--json"}}) {
+    EXPECT_EQ(run(words), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dataHome.path()));
+  }
+}
+
+TEST_F(WidgetCommandTest, JsonTellsEveryStoredPayloadApart) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"no payload", std::nullopt,
+       R"({"appGroup":"group.com.talvorin.Talvorin.widgets","payload":null,"reloads":0,)"
+       R"("lastReload":null})"},
+      {"the word none", "none",
+       R"({"appGroup":"group.com.talvorin.Talvorin.widgets","payload":"none","reloads":0,)"
+       R"("lastReload":null})"},
+      {"empty", "",
+       R"({"appGroup":"group.com.talvorin.Talvorin.widgets","payload":"","reloads":0,)"
+       R"("lastReload":null})"},
+      {"NUL byte and line ends", std::string("a\0b\nc\r", 6),
+       R"({"appGroup":"group.com.talvorin.Talvorin.widgets","payload":"a\u0000b\nc\r",)"
+       R"("reloads":0,"lastReload":null})"},
+      {"not UTF-8", std::string("\xff\x00", 2),
+       R"({"appGroup":"group.com.talvorin.Talvorin.widgets","reloads":0,"lastReload":null,)"
+       R"("payloadHex":"ff00"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = NSUserDefaults::initWithSuiteName("group.com.talvorin.Talvorin.widgets");
+    ASSERT_NE(store, nullptr);
+    store->setObject(c.stored ? NSString::make(*c.stored) : nullptr, "widget_payload");
+    ASSERT_TRUE(store->synchronize());
+    console.clear();
+    EXPECT_EQ(run({"--json"}), 0);
+    EXPECT_THAT(console.texts(Stream::standardOutput), ElementsAre(c.printed));
   }
 }
 
