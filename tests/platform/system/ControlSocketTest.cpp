@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "platform/system/ControlClient.h"
 #include "platform/system/ControlOpenCommand.h"
 #include "platform/system/ControlServer.h"
+#include "platform/system/InstanceLock.h"
 #include "platform/system/SocketLines.h"
 #include "platform/system/UniqueFd.h"
 #include "tests/support/TaskEnvironment.h"
@@ -82,6 +85,15 @@ class ControlSocketTest : public ::testing::Test {
     EXPECT_TRUE(environment.runUntil([&] { return done.load(); }));
     client.join();
     return reply;
+  }
+
+  // A connection to the server that sends nothing.
+  UniqueFd connectIdle() const {
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const auto address = control::unixAddress(socketPath);
+    EXPECT_EQ(
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)), 0);
+    return socket;
   }
 
   talvorin::test::TaskEnvironment environment;
@@ -176,7 +188,7 @@ TEST_F(ControlSocketTest, APeerOfAnotherUserIsDroppedUnheard) {
   ControlServer server(commands, onlyAnotherUser);
   ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
 
-  EXPECT_EQ(send("open talvorin://x").status, Status::noReply);
+  EXPECT_EQ(send("open talvorin://x").status, Status::unanswered);
   environment.runUntilIdle();
   EXPECT_TRUE(opened.empty());
 }
@@ -204,6 +216,136 @@ TEST_F(ControlSocketTest, ASocketLeftByAnInstanceThatEndedIsTakenOver) {
   ControlServer server(commands, options());
   ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
   EXPECT_EQ(send("open talvorin://again").reply, "ok");
+}
+
+TEST_F(ControlSocketTest, ASocketOfAnInstanceThatHoldsTheLockIsNeverTakenOver) {
+  // An instance between taking the lock and listening: its socket file is bound but refuses
+  // connections, exactly like one left by an instance that ended.
+  std::filesystem::create_directories(directory);
+  std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+  InstanceLock otherInstance;
+  std::string error;
+  ASSERT_EQ(otherInstance.tryAcquire(socketPath.string() + ".lock", error),
+            InstanceLock::Outcome::acquired)
+      << error;
+  UniqueFd bound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const auto address = control::unixAddress(socketPath);
+  ASSERT_EQ(::bind(bound.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(socketPath.c_str(), &before), 0);
+
+  ControlServer::Options waitBriefly = options();
+  waitBriefly.startTimeout = std::chrono::milliseconds(50);
+  ControlServer server(commands, waitBriefly);
+  EXPECT_EQ(server.start(), ControlServer::StartResult::alreadyRunning);
+  EXPECT_FALSE(server.holdsInstanceLock());
+  server.stop();
+  struct stat after {};
+  ASSERT_EQ(::stat(socketPath.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  // Once that instance has gone, its lock is free and its socket file is replaced.
+  otherInstance.release();
+  EXPECT_EQ(server.start(), ControlServer::StartResult::listening);
+  EXPECT_TRUE(server.holdsInstanceLock());
+  EXPECT_EQ(send("open talvorin://after").reply, "ok");
+}
+
+TEST_F(ControlSocketTest, IdleClientsDoNotHoldUpOtherRequests) {
+  ControlServer::Options patient = options();
+  patient.lineTimeout = std::chrono::minutes(2);
+  ControlServer server(commands, patient);
+  ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+  std::vector<UniqueFd> idle;
+  for (int i = 0; i < 10; ++i) idle.push_back(connectIdle());
+
+  // Each answered long before the idle connections' deadlines (the client gives up after 5 s).
+  EXPECT_EQ(send("open talvorin://first").reply, "ok");
+  EXPECT_EQ(send("open talvorin://second").reply, "ok");
+  EXPECT_THAT(opened, ElementsAre("talvorin://first", "talvorin://second"));
+}
+
+TEST_F(ControlSocketTest, AnIdleConnectionIsClosedAtItsOwnDeadline) {
+  ControlServer::Options quick = options();
+  quick.lineTimeout = std::chrono::milliseconds(100);
+  ControlServer server(commands, quick);
+  ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+  UniqueFd idle = connectIdle();
+  std::string line;
+  EXPECT_EQ(control::readLine(idle.get(), 100,
+                              std::chrono::steady_clock::now() + std::chrono::seconds(30), line),
+            control::LineResult::closed);
+  EXPECT_EQ(send("open talvorin://later").reply, "ok");
+}
+
+TEST_F(ControlSocketTest, ALineFarOverTheLimitIsReadToItsEndAndAnswered) {
+  ControlServer server(commands, options());
+  ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+  UniqueFd socket = connectIdle();
+  bool wroteAll = false;
+  std::string reply;
+  std::thread client([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The client writes its whole line before it reads, as ControlClient does.
+    wroteAll = control::writeLine(
+        socket.get(), "open talvorin://" + std::string(10 * 1024 * 1024, 'a'), deadline);
+    control::readLine(socket.get(), 100, deadline, reply);
+  });
+  client.join();
+  EXPECT_TRUE(wroteAll);
+  EXPECT_EQ(reply, "error request too long");
+  environment.runUntilIdle();
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ControlSocketTest, OutOfDescriptorsAWaitingConnectionIsRefusedAndServingGoesOn) {
+  ControlServer server(commands, options());
+  ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+  UniqueFd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(client.valid());
+
+  // Use up every descriptor this process may open (under a lowered limit, to keep it small).
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+  rlimit lowered = original;
+  lowered.rlim_cur = std::min<rlim_t>(original.rlim_cur, 1024);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<UniqueFd> filler;
+  while (true) {
+    UniqueFd fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) break;
+    filler.push_back(std::move(fd));
+  }
+  ASSERT_EQ(errno, EMFILE);
+
+  const auto address = control::unixAddress(socketPath);
+  ASSERT_EQ(::connect(client.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)),
+            0);
+  // The listener cannot take it as a request; it closes it rather than leaving it waiting.
+  std::string line;
+  const auto read = control::readLine(
+      client.get(), 100, std::chrono::steady_clock::now() + std::chrono::seconds(30), line);
+  filler.clear();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+  EXPECT_EQ(read, control::LineResult::closed);
+
+  EXPECT_EQ(send("open talvorin://afterwards").reply, "ok");
+}
+
+TEST_F(ControlSocketTest, TheClientTellsARequestSentButNotAnsweredFromOneNotSent) {
+  {
+    ControlServer server(commands, options());
+    ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+    // Sent from the main thread, which therefore does not serve the main queue meanwhile: the
+    // request arrives and is queued, but no answer comes in time.
+    EXPECT_EQ(
+        ControlClient(socketPath, std::chrono::milliseconds(100)).send("open talvorin://x").status,
+        Status::unanswered);
+  }
+  EXPECT_EQ(ControlClient(socketPath).send("open talvorin://y").status, Status::notRunning);
+  // The instance still acts on the one that arrived.
+  environment.runUntilIdle();
+  EXPECT_THAT(opened, ElementsAre("talvorin://x"));
 }
 
 TEST_F(ControlSocketTest, RefusesPathsItCannotUseSafely) {
