@@ -12,9 +12,12 @@ namespace xdg {
 std::filesystem::path dataHome();
 // $XDG_STATE_HOME, else ~/.local/state.
 std::filesystem::path stateHome();
+// $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path cacheHome();
 // $XDG_RUNTIME_DIR when it is set, absolute, a directory owned by this user and closed to others;
-// else a directory of this user's under the temporary directory ($TMPDIR, else /tmp), created
-// with mode 0700. None when neither can be had safely.
+// else, as GLib's g_get_user_runtime_dir does, the user's cache directory (created with mode 0700
+// when missing), which lies in the home directory where no other user can make it first. None when
+// neither is a directory of this user's that no other user may write to.
 std::optional<std::filesystem::path> runtimeDirectory();
 // stateHome()/<the application's bundle identifier>, created with mode 0700 when missing. None when
 // it cannot be created.
@@ -22,5 +25,8 @@ std::optional<std::filesystem::path> applicationStateDirectory();
 // Creates the directory (and missing parents) with mode 0700 and checks that it is a directory
 // owned by this user, not a link. False when that does not hold.
 bool ensurePrivateDirectory(const std::filesystem::path& directory);
+// Like ensurePrivateDirectory, but others may read it: it need only be this user's, not a link,
+// and closed to writing by anyone else (mode without 022).
+bool ensureUserDirectory(const std::filesystem::path& directory);
 
 }  // namespace xdg

@@ -84,7 +84,7 @@ ControlServer::StartResult ControlServer::start() {
     options_.socketPath = *path;
   }
   const std::filesystem::path& path = options_.socketPath;
-  if (!control::unixAddress(path) || !xdg::ensurePrivateDirectory(path.parent_path())) {
+  if (!control::unixAddress(path) || !xdg::ensureUserDirectory(path.parent_path())) {
     NSLog("Control socket: cannot use " + path.string() + "; not listening.");
     return StartResult::failed;
   }

@@ -16,8 +16,8 @@
 #include "platform/system/UniqueFd.h"
 
 // The running instance's end of the control socket: a private AF_UNIX stream socket (mode 0600,
-// in a directory closed to other users) through which later invocations of the program hand it
-// requests, such as the URL they were opened with.
+// in a directory of this user's that no other user may write to) through which later invocations of
+// the program hand it requests, such as the URL they were opened with.
 //
 // It is what keeps the application to a single instance. start() first takes an exclusive lock on
 // "<socket path>.lock" and keeps it until the server is destroyed; only the holder of that lock

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/system/ControlClient.h"
 #include "platform/system/ControlOpenCommand.h"
@@ -20,6 +21,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/system/SocketLines.h"
 #include "platform/system/UniqueFd.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -346,6 +348,35 @@ TEST_F(ControlSocketTest, TheClientTellsARequestSentButNotAnsweredFromOneNotSent
   // The instance still acts on the one that arrived.
   environment.runUntilIdle();
   EXPECT_THAT(opened, ElementsAre("talvorin://x"));
+}
+
+TEST_F(ControlSocketTest, OutsideTheRuntimeDirectoryOneLineSaysWhereTheSocketIs) {
+  using talvorin::test::ScopedEnvironmentVariable;
+  const std::filesystem::path cache = directory / "cache";
+  const std::filesystem::path runtime = directory / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", cache.string());
+  struct Case {
+    const char* name;
+    std::optional<std::string> runtime;
+    std::filesystem::path socketDirectory;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"in the runtime directory", runtime.string(), runtime, 0},
+      {"no runtime directory", std::nullopt, cache, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnvironmentVariable runtimeDirectory("XDG_RUNTIME_DIR", c.runtime);
+    console::Capture capture;
+    ControlServer server(commands);
+    ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
+    EXPECT_EQ(server.socketPath(), c.socketDirectory / "com.talvorin.Talvorin.control");
+    EXPECT_EQ(capture.count("listening on " + server.socketPath().string()), c.lines);
+    EXPECT_EQ(capture.lines().size(), c.lines);
+  }
 }
 
 TEST_F(ControlSocketTest, RefusesPathsItCannotUseSafely) {
