@@ -120,7 +120,9 @@ void ControlServer::listen() {
           NSLog(std::string("Control socket: refusing connections: ") + std::strerror(reason));
           loggedExhaustion = true;
         }
-        continue;
+        // accept4 fails with EMFILE even when nothing waits: only poll can tell whether
+        // another connection does.
+        break;
       }
       if (!loggedExhaustion) {
         NSLog(std::string("Control socket: cannot accept: ") + std::strerror(errno));

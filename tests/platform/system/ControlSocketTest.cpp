@@ -327,9 +327,22 @@ TEST_F(ControlSocketTest, OutOfDescriptorsAWaitingConnectionIsRefusedAndServingG
   std::string line;
   const auto read = control::readLine(
       client.get(), 100, std::chrono::steady_clock::now() + std::chrono::seconds(30), line);
+  // Still out of descriptors, with nothing waiting, the listener waits rather than spins: over a
+  // second the process uses a small part of a second's processor time (a loop that asks accept4
+  // again at once uses all it can get).
+  const auto cpuTime = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const auto cpuBefore = cpuTime();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto cpuUsed = cpuTime() - cpuBefore;
   filler.clear();
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
   EXPECT_EQ(read, control::LineResult::closed);
+  EXPECT_LT(cpuUsed, std::chrono::milliseconds(250));
 
   EXPECT_EQ(send("open talvorin://afterwards").reply, "ok");
 }
