@@ -190,7 +190,9 @@ TEST_F(ControlSocketTest, APeerOfAnotherUserIsDroppedUnheard) {
   ControlServer server(commands, onlyAnotherUser);
   ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
 
-  EXPECT_EQ(send("open talvorin://x").status, Status::unanswered);
+  // Dropped at once: whether the client's write still went into the buffer first is chance.
+  EXPECT_THAT(send("open talvorin://x").status,
+              ::testing::AnyOf(Status::noReply, Status::unanswered));
   environment.runUntilIdle();
   EXPECT_TRUE(opened.empty());
 }
