@@ -17,6 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() {
   echo "FAIL: $*" >&2
@@ -79,7 +80,12 @@ for case in empty in-use; do
     # Not running: the link starts Talvorin with it.
     gio open "talvorin://x" >"$work/app.out" 2>"$work/app.err" || fail "gio open failed"
     wait_for "$work/app.out" "🔗 AppDelegate openURL fired: talvorin://x"
-    app_pid="$(grep -o -m1 'Talvorin\[[0-9]*' "$work/app.err" | tr -dc 0-9)"
+    # Its log lines carry its process id: "Talvorin[<pid>:<thread>]".
+    for _ in $(seq 1 300); do
+      app_pid="$(sed -n 's/.* Talvorin\[\([0-9]*\):.*/\1/p' "$work/app.err" | head -n 1)"
+      [[ -n "$app_pid" ]] && break
+      sleep 0.1
+    done
     [[ -n "$app_pid" ]] || fail "no process id in the log"
     # Running: the link reaches the running instance, once.
     gio open "talvorin://item/7" >"$work/second.out" 2>"$work/second.err" || fail "the second gio open failed"

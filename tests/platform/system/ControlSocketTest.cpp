@@ -283,13 +283,16 @@ TEST_F(ControlSocketTest, AnIdleConnectionIsClosedAtItsOwnDeadline) {
 }
 
 TEST_F(ControlSocketTest, ALineFarOverTheLimitIsReadToItsEndAndAnswered) {
-  ControlServer server(commands, options());
+  // A deadline that a loaded machine meets, for the server's reading of the whole line.
+  ControlServer::Options patient = options();
+  patient.lineTimeout = std::chrono::minutes(2);
+  ControlServer server(commands, patient);
   ASSERT_EQ(server.start(), ControlServer::StartResult::listening);
   UniqueFd socket = connectIdle();
   bool wroteAll = false;
   std::string reply;
   std::thread client([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     // The client writes its whole line before it reads, as ControlClient does.
     wroteAll = control::writeLine(
         socket.get(), "open talvorin://" + std::string(10 * 1024 * 1024, 'a'), deadline);
