@@ -7,6 +7,11 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
 
+// The application's reverse-DNS identifier, set by the build (TALVORIN_BUNDLE_IDENTIFIER): the
+// name of its desktop entry, so also the application id (Wayland) and WM_CLASS (X11) that its
+// windows must carry for the desktop to match them to that entry.
+inline constexpr const char* kMainBundleIdentifier = TALVORIN_BUNDLE_IDENTIFIER;
+
 // An application bundle: a directory that holds the executable and a Resources folder.
 class NSBundle final : public NSObject {
  public:
@@ -20,7 +25,7 @@ class NSBundle final : public NSObject {
 
   const std::string& bundlePath() const { return bundlePath_; }
   // The application's reverse-DNS identifier; the same for every bundle of this program.
-  std::string bundleIdentifier() const { return "com.talvorin.Talvorin"; }
+  std::string bundleIdentifier() const { return kMainBundleIdentifier; }
   std::string resourcePath() const { return bundlePath_ + "/Resources"; }
   // The file URL of Resources/<name>.<extension>; none when no such regular file exists.
   // Asked anew on every call: nothing is cached.

@@ -27,10 +27,24 @@ std::filesystem::path fromEnvironment(const char* name, const char* fallbackUnde
   return homeDirectory() / fallbackUnderHome;
 }
 
-bool isPrivateDirectory(const std::filesystem::path& directory) {
+// A directory (not a link) of this user's whose mode has none of the bits in `closedBits`.
+bool isOwnDirectory(const std::filesystem::path& directory, mode_t closedBits) {
   struct stat info {};
   if (lstat(directory.c_str(), &info) != 0) return false;
-  return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+  return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & closedBits) == 0;
+}
+
+bool isPrivateDirectory(const std::filesystem::path& directory) {
+  return isOwnDirectory(directory, 077);
+}
+
+bool ensureDirectory(const std::filesystem::path& directory, mode_t closedBits) {
+  std::error_code error;
+  if (!std::filesystem::exists(directory, error)) {
+    std::filesystem::create_directories(directory.parent_path(), error);
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return isOwnDirectory(directory, closedBits);
 }
 
 }  // namespace
@@ -39,23 +53,23 @@ std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", ".loc
 
 std::filesystem::path stateHome() { return fromEnvironment("XDG_STATE_HOME", ".local/state"); }
 
+std::filesystem::path cacheHome() { return fromEnvironment("XDG_CACHE_HOME", ".cache"); }
+
 bool ensurePrivateDirectory(const std::filesystem::path& directory) {
-  std::error_code error;
-  if (!std::filesystem::exists(directory, error)) {
-    std::filesystem::create_directories(directory.parent_path(), error);
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return isPrivateDirectory(directory);
+  return ensureDirectory(directory, 077);
+}
+
+bool ensureUserDirectory(const std::filesystem::path& directory) {
+  return ensureDirectory(directory, 022);
 }
 
 std::optional<std::filesystem::path> runtimeDirectory() {
   if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/') {
     if (isPrivateDirectory(value)) return std::filesystem::path(value);
   }
-  const char* temporary = std::getenv("TMPDIR");
-  std::filesystem::path base = (temporary != nullptr && temporary[0] == '/') ? temporary : "/tmp";
-  auto directory = base / ("talvorin-runtime-" + std::to_string(getuid()));
-  if (ensurePrivateDirectory(directory)) return directory;
+  // Not a shared temporary directory: another user could make the name there first.
+  auto directory = cacheHome();
+  if (ensureUserDirectory(directory)) return directory;
   return std::nullopt;
 }
 

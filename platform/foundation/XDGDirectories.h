@@ -14,9 +14,12 @@ namespace xdg {
 std::filesystem::path dataHome();
 // $XDG_STATE_HOME, else ~/.local/state.
 std::filesystem::path stateHome();
+// $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path cacheHome();
 // $XDG_RUNTIME_DIR when it is set, absolute, a directory owned by this user and closed to others;
-// else a directory of this user's under the temporary directory ($TMPDIR, else /tmp), created
-// with mode 0700. None when neither can be had safely.
+// else, as GLib's g_get_user_runtime_dir does, the user's cache directory (created with mode 0700
+// when missing), which lies in the home directory where no other user can make it first. None when
+// neither is a directory of this user's that no other user may write to.
 std::optional<std::filesystem::path> runtimeDirectory();
 // stateHome()/<the application's bundle identifier>, made ready by prepareUserDirectory. A failure
 // with the reason when it cannot be had.
@@ -29,5 +32,8 @@ bool ensurePrivateDirectory(const std::filesystem::path& directory);
 // link, and is closed to others (mode 0700) when it was open to them. A failure says why the
 // directory was refused.
 Result<void> prepareUserDirectory(const std::filesystem::path& directory);
+// Like ensurePrivateDirectory, but others may read it: it need only be this user's, not a link,
+// and closed to writing by anyone else (mode without 022).
+bool ensureUserDirectory(const std::filesystem::path& directory);
 
 }  // namespace xdg

@@ -33,7 +33,7 @@ ControlClient::Result ControlClient::send(std::string_view line) const {
   std::string reply;
   if (control::readLine(socket.get(), control::kMaxControlLineLength, deadline, reply) !=
       control::LineResult::line) {
-    return {Status::noReply, {}};
+    return {Status::unanswered, {}};
   }
   return {Status::replied, std::move(reply)};
 }

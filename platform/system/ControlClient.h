@@ -16,7 +16,9 @@ class ControlClient {
     replied,         // `reply` holds the instance's reply line
     notRunning,      // no instance listens on the socket
     invalidRequest,  // the line cannot be sent (too long, control characters); nothing was sent
-    noReply,         // the connection closed or timed out without a whole reply line
+    noReply,         // the connection failed before the whole request was sent
+    unanswered,      // the whole request was sent, but no whole reply line came back in time:
+                     // the instance may have acted on it
     wrongPeer,       // the socket belongs to another user; nothing was sent
   };
   struct Result {

@@ -55,12 +55,33 @@ InstanceCheck checkForRunningInstance(ControlServer& server, const std::shared_p
     NSLog("The application is already running for this user; not starting a second instance");
     return InstanceCheck::refused;
   }
-  auto result = ControlClient(server.socketPath())
-                    .send(std::string(control::kOpenCommandName) + " " + url->absoluteString());
-  if (result.status != ControlClient::Status::replied || !result.reply.starts_with("ok")) {
-    NSLog("The running instance did not take the URL " + url->absoluteString());
-    return InstanceCheck::refused;
+  const std::string text = url->absoluteString();
+  const auto result =
+      ControlClient(server.socketPath()).send(std::string(control::kOpenCommandName) + " " + text);
+  switch (result.status) {
+    case ControlClient::Status::replied:
+      if (result.reply.starts_with("ok")) break;
+      NSLog("The running instance refused the URL " + text + ": " + result.reply);
+      return InstanceCheck::refused;
+    case ControlClient::Status::unanswered:
+      // Sent in full: the instance may still open it, so a retry could open it twice.
+      NSLog("Handed the URL " + text +
+            " to the running instance, which did not confirm it in time");
+      return InstanceCheck::refused;
+    case ControlClient::Status::notRunning:
+      NSLog("Could not hand the URL " + text + " to the running instance: it does not listen");
+      return InstanceCheck::refused;
+    case ControlClient::Status::invalidRequest:
+      NSLog("Could not hand the URL " + text + " to the running instance: it is too long");
+      return InstanceCheck::refused;
+    case ControlClient::Status::wrongPeer:
+      NSLog("Could not hand the URL " + text + ": the control socket belongs to another user");
+      return InstanceCheck::refused;
+    case ControlClient::Status::noReply:
+      NSLog("Could not hand the URL " + text + " to the running instance: the connection failed");
+      return InstanceCheck::refused;
   }
+  NSLog("Handed the URL " + text + " to the running instance");
   return InstanceCheck::handedOver;
 }
 

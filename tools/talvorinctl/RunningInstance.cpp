@@ -27,7 +27,9 @@ InstanceReply askRunningInstance(const std::string& line, const std::string& wha
     case ControlClient::Status::invalidRequest:
       return {fail(kUsage, what + " cannot be sent as one line"), {}};
     case ControlClient::Status::noReply:
-      return {fail(kFailure, "Talvorin did not answer"), {}};
+      return {fail(kFailure, "could not send " + what + " to Talvorin"), {}};
+    case ControlClient::Status::unanswered:
+      return {fail(kFailure, "Talvorin did not answer in time; it may still act on " + what), {}};
     case ControlClient::Status::wrongPeer:
       return {fail(kFailure, "the control socket belongs to another user; not sending"), {}};
   }

@@ -19,8 +19,9 @@ struct InstanceReply {
 };
 
 // Sends the request line. On an "ok" reply answers its text; otherwise says why on standard error
-// (not running, refused with the instance's message, no answer, another user's socket, a request
-// that cannot be sent as one line: what names the request in that message) and answers none.
+// (not running, refused with the instance's message, not sent, sent but not answered, another
+// user's socket, a request that cannot be sent as one line: what names the request in those
+// messages) and answers none.
 InstanceReply askRunningInstance(const std::string& line, const std::string& what);
 
 }  // namespace talvorinctl
