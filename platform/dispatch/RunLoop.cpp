@@ -121,7 +121,13 @@ void RunLoop::waitForReadyTask(std::chrono::steady_clock::time_point deadline) {
   });
 }
 
-void RunLoop::wake() { wakeUp_.notify_all(); }
+void RunLoop::wake() {
+  // Taken, however briefly, so that the wake falls either before the serving thread looks at the
+  // clock (it then sees the clock's new time) or after it has begun to wait (it is then woken);
+  // never in between, where it would be lost.
+  { std::lock_guard lock(mutex_); }
+  wakeUp_.notify_all();
+}
 
 std::size_t RunLoop::pendingCount() const {
   std::lock_guard lock(mutex_);
