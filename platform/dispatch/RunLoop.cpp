@@ -97,6 +97,28 @@ void RunLoop::runUntilStopped() {
   }
 }
 
+void RunLoop::runUntil(const std::function<bool()>& done) {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        if (done()) return;
+        promoteDueTasksLocked();
+        if (!ready_.empty()) break;
+        if (!delayed_.empty() && !clock().isManual()) {
+          wakeUp_.wait_for(lock, delayed_.begin()->first.first - clock().now());
+        } else {
+          wakeUp_.wait(lock);
+        }
+      }
+      task = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    runTask(task);
+  }
+}
+
 void RunLoop::stop() {
   {
     std::lock_guard lock(mutex_);
