@@ -11,6 +11,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/NoDestructor.h"
 #include "runtime/RCTBridgeModule.h"
 #include "runtime/RCTComponent.h"
 #include "runtime/RCTLog.h"
@@ -26,8 +27,9 @@ namespace {
 
 std::mutex gLiveMutex;
 std::vector<std::weak_ptr<RCTInstance>>& liveList() {
-  static std::vector<std::weak_ptr<RCTInstance>> list;
-  return list;
+  // Never destroyed: the linking handler may ask for the instances while the process ends.
+  static NoDestructor<std::vector<std::weak_ptr<RCTInstance>>> list;
+  return *list;
 }
 
 // Hands JavaScript-thread work to the executor without keeping it alive: bindings hold their

@@ -1,6 +1,7 @@
 #include "platform/widgetkit/WidgetCenter.h"
 
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
 #include "platform/foundation/XDGDirectories.h"
@@ -27,8 +28,9 @@ std::int64_t millisecondsSinceEpoch(std::chrono::system_clock::time_point time) 
 }  // namespace
 
 std::shared_ptr<WidgetCenter> WidgetCenter::sharedCenter() {
-  static const auto center = std::make_shared<WidgetCenter>();
-  return center;
+  // Never destroyed: the module queue may reload timelines while the process ends.
+  static const NoDestructor<std::shared_ptr<WidgetCenter>> center(std::make_shared<WidgetCenter>());
+  return *center;
 }
 
 std::filesystem::path WidgetCenter::storePath() {
