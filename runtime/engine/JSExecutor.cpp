@@ -9,7 +9,20 @@
 #include "runtime/engine/JSStringHolder.h"
 #include "runtime/engine/JSValueConversion.h"
 
+// JavaScriptCore's watchdog: after a script has run for the limit, it asks the callback whether
+// to end the script, and asks again after each further limit.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef context, void* data);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback, void* data);
+}
+
 namespace rn {
+namespace {
+// How long a script runs before it is asked whether the process is ending, in seconds: short, so
+// that the end is prompt, and long enough that ordinary scripts never see the check.
+constexpr double kTerminationCheckInterval = 0.05;
+}  // namespace
 
 std::shared_ptr<JSExecutor> JSExecutor::create() {
   std::shared_ptr<JSExecutor> executor(new JSExecutor());
@@ -21,6 +34,7 @@ JSExecutor::JSExecutor()
     : queue_(std::make_unique<dispatch::SerialQueue>("com.facebook.react.JavaScript")) {}
 
 JSExecutor::~JSExecutor() {
+  if (isInvalidated()) return;  // the context and the thread are gone already
   if (!queue_->isCurrent()) {
     queue_->sync([this] { destroyContext(); });
     return;  // the queue finishes its remaining (now inert) tasks and ends its thread
@@ -34,6 +48,23 @@ JSExecutor::~JSExecutor() {
 void JSExecutor::createContext() {
   context_ = JSGlobalContextCreate(nullptr);
   JSGlobalContextSetName(context_, JSStringHolder("Talvorin").get());
+  // The executor outlives its context, which invalidate() and the destructor release first.
+  JSContextGroupSetExecutionTimeLimit(JSContextGetGroup(context_), kTerminationCheckInterval,
+                                      &JSExecutor::shouldTerminateScript, this);
+}
+
+bool JSExecutor::shouldTerminateScript(JSContextRef, void* executor) {
+  return static_cast<JSExecutor*>(executor)->isInvalidated();
+}
+
+void JSExecutor::invalidate(const std::function<void()>& lastWork) {
+  if (invalidated_.exchange(true, std::memory_order_acq_rel)) return;
+  // Queued work no longer runs (see invokeAsync); a running script ends at its next check.
+  queue_->sync([&] {
+    if (lastWork) lastWork();
+    destroyContext();
+  });
+  queue_->shutDown();
 }
 
 void JSExecutor::destroyContext() {
@@ -46,7 +77,8 @@ void JSExecutor::destroyContext() {
 
 void JSExecutor::invokeAsync(std::function<void()> work) {
   queue_->async([weak = weak_from_this(), work = std::move(work)] {
-    if (auto self = weak.lock(); self && self->context_ != nullptr) work();
+    if (auto self = weak.lock(); self && self->context_ != nullptr && !self->isInvalidated())
+      work();
   });
 }
 
@@ -85,6 +117,7 @@ JSValueRef JSExecutor::callGlobal(std::string_view name, std::span<const JSValue
 }
 
 void JSExecutor::reportException(JSValueRef exception) {
+  if (isInvalidated()) return;  // the script was ended because the process is ending
   std::string message = stringFromJSValue(context_, exception);
   std::string file = "JavaScript";
   int line = 0;
@@ -108,11 +141,11 @@ std::uint64_t JSExecutor::setTimeout(JSObjectRef callback, double milliseconds) 
   const std::uint64_t id = nextTimerId_++;
   timers_.emplace(id, jsi::Value(*this, callback));
   const auto delay = milliseconds > 0 ? static_cast<std::int64_t>(milliseconds * 1e6) : 0;
-  queue_->asyncAt(dispatch::clock().now() + dispatch::Duration(delay),
-                  [weak = weak_from_this(), id] {
-                    if (auto self = weak.lock(); self && self->context_ != nullptr)
-                      self->fireTimer(id);
-                  });
+  queue_->asyncAt(
+      dispatch::clock().now() + dispatch::Duration(delay), [weak = weak_from_this(), id] {
+        if (auto self = weak.lock(); self && self->context_ != nullptr && !self->isInvalidated())
+          self->fireTimer(id);
+      });
   return id;
 }
 
