@@ -19,9 +19,10 @@ JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, doub
 
 namespace rn {
 namespace {
-// How long a script runs before it is asked whether the process is ending, in seconds: short, so
-// that the end is prompt, and long enough that ordinary scripts never see the check.
-constexpr double kTerminationCheckInterval = 0.05;
+// How long a script runs before it is asked whether the process is ending, in seconds: short
+// enough for a prompt end, and long enough that ordinary scripts (even under a sanitizer) never
+// meet the check, which interrupts the thread with a signal.
+constexpr double kTerminationCheckInterval = 0.5;
 }  // namespace
 
 std::shared_ptr<JSExecutor> JSExecutor::create() {

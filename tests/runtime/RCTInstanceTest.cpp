@@ -194,6 +194,11 @@ TEST_F(RCTInstanceTest, TimersFireOnTheDispatchClock) {
 
 // The application's end must not wait for a script that never returns, nor run what was queued.
 TEST_F(RCTInstanceTest, WhenTheApplicationWillTerminateARunningScriptEndsAndTheThreadsEnd) {
+#if defined(__SANITIZE_THREAD__)
+  // JavaScriptCore's watchdog interrupts a script with a signal, which ThreadSanitizer holds back
+  // while the script runs in compiled code: the script would never be interrupted there.
+  GTEST_SKIP() << "an endless script cannot be interrupted under ThreadSanitizer";
+#endif
   ASSERT_TRUE(
       run("setTimeout(() => console.log('timer fired'), 10);"
           "console.log('looping'); for (;;) { NativeModules['NoSuch' + Math.random()]; }",
