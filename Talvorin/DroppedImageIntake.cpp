@@ -10,6 +10,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUUID.h"
+#include "platform/foundation/TemporaryStaging.h"
 #include "platform/uikit/UIImage.h"
 
 namespace {
@@ -91,8 +92,8 @@ DroppedImageIntake::DroppedImage DroppedImageIntake::copyAndMeasure(
   const auto temporary = manager->temporaryDirectory();
   if (!temporary || !source) return result;
   result.url = temporary->URLByAppendingPathComponent(names.take(*source));
-  const auto partial =
-      temporary->URLByAppendingPathComponent(".partial-" + NSUUID::UUID()->UUIDString());
+  const auto partial = temporary->URLByAppendingPathComponent(
+      std::string(staging::kPartialCopyPrefix) + NSUUID::UUID()->UUIDString());
   if (!result.url || !partial) return result;
   // Written under a name of its own, then renamed into place: a reader sees the earlier copy or
   // this one, whole, and a link planted at the destination is replaced, never written through.

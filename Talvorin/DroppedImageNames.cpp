@@ -2,10 +2,17 @@
 
 #include <mutex>
 
+#include "platform/foundation/NoDestructor.h"
+
 namespace {
 
 std::mutex gMutex;
-std::set<std::string> gReserved;  // guarded by gMutex
+// Guarded by gMutex. Never destroyed: copies on the global queue take and let go of names until
+// the process ends.
+std::set<std::string>& reserved() {
+  static NoDestructor<std::set<std::string>> names;
+  return *names;
+}
 
 // The longest prefix of text that is at most limit bytes and does not split a UTF-8 character.
 std::string prefixOfAtMost(const std::string& text, std::size_t limit) {
@@ -49,13 +56,14 @@ std::string DroppedImageNames::Drop::take(const NSURL& source) {
   const std::string name = safeName(source);
   std::lock_guard lock(gMutex);
   std::string candidate = name;
-  for (int n = 2; gReserved.contains(candidate); ++n) candidate = nameBeside(name, n);
-  gReserved.insert(candidate);
+  auto& reservedNames = reserved();
+  for (int n = 2; reservedNames.contains(candidate); ++n) candidate = nameBeside(name, n);
+  reservedNames.insert(candidate);
   taken_.insert(candidate);
   return candidate;
 }
 
 DroppedImageNames::Drop::~Drop() {
   std::lock_guard lock(gMutex);
-  for (const auto& name : taken_) gReserved.erase(name);
+  for (const auto& name : taken_) reserved().erase(name);
 }

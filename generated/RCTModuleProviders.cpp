@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/ObjCClass.h"
 #include "runtime/RCTLog.h"
 
@@ -48,8 +49,9 @@ std::shared_ptr<NSDictionary> RCTModuleProviders::buildModuleProviders(
 }
 
 std::shared_ptr<const NSDictionary> RCTModuleProviders::moduleProviders() {
+  // Never destroyed: the JavaScript thread may look modules up while the process ends.
   static dispatch_once_t onceToken;
-  static std::shared_ptr<const NSDictionary> table;
-  dispatch_once(&onceToken, [] { table = buildModuleProviders(source()); });
-  return table;
+  static NoDestructor<std::shared_ptr<const NSDictionary>> table;
+  dispatch_once(&onceToken, [] { *table = buildModuleProviders(source()); });
+  return *table;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/ObjCClass.h"
 #include "runtime/RCTLog.h"
 
@@ -104,15 +105,16 @@ std::shared_ptr<NSDictionary> RCTThirdPartyComponentsProvider::buildThirdPartyCo
 
 namespace {
 // At namespace scope rather than inside the function, so that a query after the first costs the
-// run-once check alone, with no guard of a function-local static in front of it.
+// run-once check alone, with no guard of a function-local static in front of it. Never destroyed:
+// a thread may still ask for it while the process ends.
 dispatch_once_t gTableOnce;
-std::shared_ptr<const NSDictionary> gTable;
+NoDestructor<std::shared_ptr<const NSDictionary>> gTable;
 }  // namespace
 
 std::shared_ptr<const NSDictionary> RCTThirdPartyComponentsProvider::thirdPartyFabricComponents() {
   dispatch_once(&gTableOnce, [] {
-    gTable = buildThirdPartyComponents(source());
+    *gTable = buildThirdPartyComponents(source());
     tableBuilds.fetch_add(1);
   });
-  return gTable;
+  return *gTable;
 }

@@ -11,6 +11,8 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/NoDestructor.h"
+#include "platform/uikit/UIApplicationWillTerminate.h"
 #include "runtime/RCTBridgeModule.h"
 #include "runtime/RCTComponent.h"
 #include "runtime/RCTLaunchURL.h"
@@ -29,8 +31,9 @@ namespace {
 
 std::mutex gLiveMutex;
 std::vector<std::weak_ptr<RCTInstance>>& liveList() {
-  static std::vector<std::weak_ptr<RCTInstance>> list;
-  return list;
+  // Never destroyed: the linking handler may ask for the instances while the process ends.
+  static NoDestructor<std::vector<std::weak_ptr<RCTInstance>>> list;
+  return *list;
 }
 
 // Hands JavaScript-thread work to the executor without keeping it alive: bindings hold their
@@ -81,6 +84,14 @@ std::optional<std::string> readFile(const std::string& path) {
 
 std::shared_ptr<RCTInstance> RCTInstance::create(
     std::shared_ptr<RCTDependencyProvider> dependencyProvider) {
+  // The instances end with the application, before the process exits: no thread of theirs may
+  // outlive it.
+  static std::once_flag observing;
+  std::call_once(observing, [] {
+    UIApplicationAddWillTerminateObserver([] {
+      for (const auto& instance : liveInstances()) instance->invalidate();
+    });
+  });
   std::shared_ptr<RCTInstance> instance(new RCTInstance(std::move(dependencyProvider)));
   {
     std::lock_guard lock(gLiveMutex);
@@ -130,14 +141,26 @@ RCTInstance::RCTInstance(std::shared_ptr<RCTDependencyProvider> dependencyProvid
   if (dependencyProvider_) components_ = dependencyProvider_->thirdPartyFabricComponents();
 }
 
+void RCTInstance::invalidate() {
+  if (invalidated_) return;
+  invalidated_ = true;
+  // JavaScript first: once it has ended, nothing queues module work any more.
+  executor_->invalidate([this] { releaseJavaScriptValues(); });
+  moduleQueue_->shutDown();
+}
+
+void RCTInstance::releaseJavaScriptValues() {
+  entryPoints_ = jsi::Value();
+  providedModules_.clear();
+  providerBindings_.clear();
+}
+
 RCTInstance::~RCTInstance() {
   // JavaScript values are let go on the JavaScript thread, while the context is still whole.
-  auto releaseValues = [this] {
-    entryPoints_ = jsi::Value();
-    providedModules_.clear();
-    providerBindings_.clear();
-  };
-  if (executor_->isOnJavaScriptThread()) {
+  auto releaseValues = [this] { releaseJavaScriptValues(); };
+  if (executor_->isInvalidated()) {
+    // Released already, with the context.
+  } else if (executor_->isOnJavaScriptThread()) {
     releaseValues();
   } else {
     executor_->invokeSync(releaseValues);

@@ -46,6 +46,13 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
   // Runs source text on the JavaScript thread as if it were a bundle (for tests and tools).
   void evaluateScript(std::string source, std::string sourceURL);
 
+  // Ends the instance for the end of the application (the instances do this themselves when the
+  // application will terminate): a running script is interrupted, the JavaScript thread releases
+  // the instance's values and its context and ends, and the module queue lets its running method
+  // finish, drops the waiting ones and ends. From then on JavaScript work and module calls are
+  // dropped. Main thread; further calls do nothing.
+  void invalidate();
+
   // Passes an opened URL to the JavaScript application's URL listeners.
   void emitURL(const std::string& url);
 
@@ -73,6 +80,7 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
 
   // JavaScript thread.
   bool installGlobals();
+  void releaseJavaScriptValues();
   void runBundle(const std::shared_ptr<NSURL>& bundleURL, const std::string& moduleName,
                  long rootTag);
   JSObjectRef makeNativeHooks();
@@ -117,6 +125,7 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
 
   // Main thread only.
   std::map<long, ManagedView> views_;
+  bool invalidated_ = false;
 };
 
 }  // namespace rn

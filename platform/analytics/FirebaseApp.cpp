@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NoDestructor.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxConfigurationSize = 64 * 1024;
 
 std::mutex appMutex;
-std::shared_ptr<FirebaseApp> defaultApp;  // guarded by appMutex
+NoDestructor<std::shared_ptr<FirebaseApp>> defaultApp;  // guarded by appMutex; never destroyed
 
 std::string resourceFileName() {
   return std::string(FirebaseApp::kConfigurationResource) + "." +
@@ -34,7 +35,7 @@ std::optional<std::string> readBounded(const std::string& path) {
 
 void FirebaseApp::configure() {
   std::lock_guard lock(appMutex);
-  if (defaultApp) {
+  if (*defaultApp) {
     NSLog("[Analytics] The default app has already been configured; ignoring this configure.");
     return;
   }
@@ -59,15 +60,15 @@ void FirebaseApp::configure() {
           reason + "); analytics and crash reporting stay off.");
     return;
   }
-  defaultApp = std::make_shared<FirebaseApp>(std::move(*options));
+  *defaultApp = std::make_shared<FirebaseApp>(std::move(*options));
 }
 
 std::shared_ptr<FirebaseApp> FirebaseApp::app() {
   std::lock_guard lock(appMutex);
-  return defaultApp;
+  return *defaultApp;
 }
 
 void FirebaseApp::resetForTesting() {
   std::lock_guard lock(appMutex);
-  defaultApp.reset();
+  defaultApp->reset();
 }

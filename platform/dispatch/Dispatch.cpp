@@ -17,9 +17,10 @@ void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
 void dispatch_sync(dispatch_queue_t queue, const dispatch_block_t& block) { queue->sync(block); }
 
 dispatch_time_t dispatch_time(dispatch_time_t when, std::int64_t delta) {
-  const auto base = when == DISPATCH_TIME_NOW
-                        ? static_cast<std::int64_t>(dispatch::clock().now().time_since_epoch().count())
-                        : static_cast<std::int64_t>(when);
+  const auto base =
+      when == DISPATCH_TIME_NOW
+          ? static_cast<std::int64_t>(dispatch::clock().now().time_since_epoch().count())
+          : static_cast<std::int64_t>(when);
   const std::int64_t result = base + delta;
   return result < 0 ? 0 : static_cast<dispatch_time_t>(result);
 }

@@ -8,7 +8,8 @@
 namespace dispatch {
 
 // A queue that tasks are submitted to. Asynchronous submission returns at once; synchronous
-// submission waits until the task has run. A synchronous submission to the queue that the caller
+// submission waits until the task has run, or until a queue that has been shut down has dropped
+// it unrun. A synchronous submission to the queue that the caller
 // is already running on would wait forever: it stops the process with a message instead, as the
 // original dispatch library does.
 class DispatchQueue {

@@ -97,6 +97,28 @@ void RunLoop::runUntilStopped() {
   }
 }
 
+void RunLoop::runUntil(const std::function<bool()>& done) {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        if (done()) return;
+        promoteDueTasksLocked();
+        if (!ready_.empty()) break;
+        if (!delayed_.empty() && !clock().isManual()) {
+          wakeUp_.wait_for(lock, delayed_.begin()->first.first - clock().now());
+        } else {
+          wakeUp_.wait(lock);
+        }
+      }
+      task = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    runTask(task);
+  }
+}
+
 void RunLoop::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -121,7 +143,13 @@ void RunLoop::waitForReadyTask(std::chrono::steady_clock::time_point deadline) {
   });
 }
 
-void RunLoop::wake() { wakeUp_.notify_all(); }
+void RunLoop::wake() {
+  // Taken, however briefly, so that the wake falls either before the serving thread looks at the
+  // clock (it then sees the clock's new time) or after it has begun to wait (it is then woken);
+  // never in between, where it would be lost.
+  { std::lock_guard lock(mutex_); }
+  wakeUp_.notify_all();
+}
 
 std::size_t RunLoop::pendingCount() const {
   std::lock_guard lock(mutex_);

@@ -59,8 +59,14 @@ class RunLoop {
   void stopWhenIdle();
   // Blocks until a task is ready, the deadline (on the steady clock) passes or the loop is woken.
   void waitForReadyTask(std::chrono::steady_clock::time_point deadline);
-  // Wakes a waiting loop so that it looks at the clock again (after a manual clock moved).
+  // Wakes a waiting loop so that it looks at the clock again (after a manual clock moved), and
+  // runUntil() to ask its question again.
   void wake();
+  // Serves tasks, waiting for work, until done() answers true. done() is asked before each task
+  // and each time the loop is woken, with the loop's lock held (so it must not post here): whoever
+  // makes it true calls wake() afterwards. stop() does not end it (the process's end waits this
+  // way for threads that may be waiting for the main thread).
+  void runUntil(const std::function<bool()>& done);
 
   std::size_t pendingCount() const;  // immediate and delayed
   std::optional<TimePoint> nextDueTime() const;

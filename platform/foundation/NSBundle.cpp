@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/foundation/NoDestructor.h"
+
 namespace {
 
+// Never destroyed, as the main bundle itself: any thread may ask for it while the process ends.
 std::mutex testPathMutex;
-std::string testBundlePath;  // guarded by testPathMutex
+NoDestructor<std::string> testBundlePath;  // guarded by testPathMutex
 
 std::string executableDirectory() {
   std::error_code error;
@@ -21,15 +24,16 @@ NSBundle::NSBundle(std::string bundlePath) : bundlePath_(std::move(bundlePath)) 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
   {
     std::lock_guard lock(testPathMutex);
-    if (!testBundlePath.empty()) return std::make_shared<NSBundle>(testBundlePath);
+    if (!testBundlePath->empty()) return std::make_shared<NSBundle>(*testBundlePath);
   }
-  static const auto bundle = std::make_shared<NSBundle>(executableDirectory());
-  return bundle;
+  static const NoDestructor<std::shared_ptr<NSBundle>> bundle(
+      std::make_shared<NSBundle>(executableDirectory()));
+  return *bundle;
 }
 
 void NSBundle::setMainBundlePathForTesting(std::string bundlePath) {
   std::lock_guard lock(testPathMutex);
-  testBundlePath = std::move(bundlePath);
+  *testBundlePath = std::move(bundlePath);
 }
 
 std::shared_ptr<NSURL> NSBundle::URLForResource(std::string_view name,

@@ -14,6 +14,7 @@
 #include "platform/foundation/FileCopy.h"
 #include "platform/foundation/FoundationErrors.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/XDGDirectories.h"
 
 namespace {
@@ -38,20 +39,22 @@ std::string directoryName() {
 // prepared, made once and kept for the process.
 std::optional<fs::path> fallbackTemporaryDirectory(const fs::path& base) {
   static std::mutex mutex;
-  static std::optional<fs::path> made;  // guarded by mutex
+  static NoDestructor<std::optional<fs::path>> made;  // guarded by mutex; read until the end
   std::lock_guard lock(mutex);
-  if (made && xdg::ensurePrivateDirectory(*made)) return made;
+  if (*made && xdg::ensurePrivateDirectory(**made)) return *made;
   std::string pattern = (base / (directoryName() + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  made = fs::path(pattern);
-  return made;
+  *made = fs::path(pattern);
+  return *made;
 }
 
 }  // namespace
 
 std::shared_ptr<NSFileManager> NSFileManager::defaultManager() {
-  static const auto manager = std::make_shared<NSFileManager>();
-  return manager;
+  // Never destroyed: copies on the global queue may ask for it while the process ends.
+  static const NoDestructor<std::shared_ptr<NSFileManager>> manager(
+      std::make_shared<NSFileManager>());
+  return *manager;
 }
 
 std::shared_ptr<NSURL> NSFileManager::temporaryDirectory() const {

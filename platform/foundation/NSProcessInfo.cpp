@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NoDestructor.h"
 
 #include <array>
 #include <charconv>
@@ -44,10 +45,10 @@ NSOperatingSystemVersion NSProcessInfo::operatingSystemVersion() const {
   if (auto version = parseVersion(text)) return *version;
   // Said once for each setting that cannot be read, not at every question.
   static std::mutex mutex;
-  static std::string lastReported;
+  static NoDestructor<std::string> lastReported;  // any thread may ask until the end
   std::lock_guard lock(mutex);
-  if (lastReported != text) {
-    lastReported = text;
+  if (*lastReported != text) {
+    *lastReported = text;
     NSLog(std::string(kSystemVersionVariable) + " \"" + text +
           "\" is not a system version; using the default");
   }

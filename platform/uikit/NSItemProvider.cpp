@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUUID.h"
+#include "platform/foundation/TemporaryStaging.h"
 #include "platform/foundation/UTType.h"
 
 namespace {
@@ -21,8 +22,8 @@ std::shared_ptr<NSURL> makeStagingDirectory(std::shared_ptr<NSError>* error) {
   auto manager = NSFileManager::defaultManager();
   auto temporary = manager->temporaryDirectory();
   if (!temporary) return nullptr;
-  auto directory =
-      temporary->URLByAppendingPathComponent(".NSItemProvider-" + NSUUID::UUID()->UUIDString());
+  auto directory = temporary->URLByAppendingPathComponent(
+      std::string(staging::kItemProviderPrefix) + NSUUID::UUID()->UUIDString());
   if (!directory || !manager->createDirectoryAtURL(directory, false, error)) return nullptr;
   return directory;
 }

@@ -9,11 +9,12 @@
 
 namespace {
 
-constexpr int kWatchedSignals[] = {SIGINT, SIGTERM};
+// Closing the terminal (SIGHUP) is as ordinary a way to end a desktop application as the others.
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr char kQuit = 0;  // written by the destructor; a signal writes its (non-zero) number
 
 std::atomic<int> signalPipe{-1};
-struct sigaction previousActions[2];
+struct sigaction previousActions[std::size(kWatchedSignals)];
 
 void onTerminationSignal(int signal) {
   const int savedErrno = errno;

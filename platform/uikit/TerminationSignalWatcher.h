@@ -3,10 +3,11 @@
 #include <functional>
 #include <thread>
 
-// Turns SIGINT and SIGTERM into a call of a function on a thread of its own, so that nothing but
-// one write() happens inside the signal handler (a self-pipe). One watcher at a time per process.
+// Turns SIGINT, SIGTERM and SIGHUP into a call of a function on a thread of its own, so that
+// nothing but one write() happens inside the signal handler (a self-pipe). One watcher at a time
+// per process.
 //
-// While it lives, the two signals no longer end the process by default; the function runs once
+// While it lives, the three signals no longer end the process by default; the function runs once
 // per signal received. Destruction puts the former handlers back and waits for the thread.
 class TerminationSignalWatcher {
  public:

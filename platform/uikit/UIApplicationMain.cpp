@@ -1,14 +1,18 @@
 #include "platform/uikit/UIApplicationMain.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
+#include "platform/dispatch/ConcurrentQueue.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/ObjCClass.h"
+#include "platform/foundation/TemporaryStaging.h"
 #include "platform/system/ControlClient.h"
 #include "platform/system/ControlCommandTable.h"
 #include "platform/system/ControlOpenCommand.h"
@@ -16,6 +20,7 @@
 #include "platform/uikit/TerminationSignalWatcher.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
+#include "platform/uikit/UIApplicationWillTerminate.h"
 #include "platform/uikit/UIDropControlCommand.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindowListCommand.h"
@@ -134,8 +139,37 @@ void UIApplicationDeliverOpenedURL(std::shared_ptr<NSURL> url) {
   UIApplicationDeliverOpenURL(std::move(url));
 }
 
+void UIApplicationWatchTerminationSignals() {
+  // Never destroyed, so that a signal while the process exits still finds it.
+  static NoDestructor<TerminationSignalWatcher> watcher(
+      [] { dispatch::MainQueue::shared().stop(); });
+}
+
+namespace {
+
+// Run first among the exit handlers, once a main loop has ended: the global queue's workers end
+// before any exit handler destroys what they may use, and what they cut short goes with them.
+void endGlobalQueueAtExit() {
+  dispatch::ConcurrentQueue::global().shutDown();
+  staging::removeAbandoned();
+}
+
+// Once the main loop has stopped: no more requests, the application's own ending, and nothing left
+// behind. Main thread.
+void endApplication(ControlServer& server) {
+  server.stop();
+  UIApplicationPostWillTerminate();
+  staging::removeAbandoned();
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(endGlobalQueueAtExit); });
+}
+
+}  // namespace
+
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {
+  // First, so that a signal at any moment from here on ends the process in order, with 0.
+  UIApplicationWatchTerminationSignals();
   const auto launchURL = UIApplicationURLFromArguments(argc, argv);
   auto commands = std::make_shared<ControlCommandTable>();
   ControlServer server(commands);
@@ -147,6 +181,9 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
     case InstanceCheck::firstInstance:
       break;
   }
+  // The single instance, with no work of its own begun: what staging there is was left by an
+  // instance that is gone.
+  staging::removeAbandoned();
   commands->registerCommand(control::kOpenCommandName,
                             control::makeOpenCommand([](const auto& url) {
                               UIApplicationDeliverOpenedURL(url);
@@ -175,14 +212,13 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   }
 
   auto& mainQueue = dispatch::MainQueue::shared();
-  // Watching starts before launching, so that a signal during the launch still ends the loop.
-  TerminationSignalWatcher signals([&mainQueue] { mainQueue.stop(); });
   if (auto delegate = application->delegate()) {
     delegate->didFinishLaunchingWithOptions(*application, launchOptionsForURL(launchURL));
     // As on the system, the URL a launch was for arrives after launching has finished.
     UIApplicationDeliverOpenedURL(launchURL);
   }
   mainQueue.run();
+  endApplication(server);
   return EXIT_SUCCESS;
 }
 

@@ -28,13 +28,26 @@ inline constexpr const char* UIApplicationLaunchOptionsUserActivityKey =
 //  3. Calls the delegate's didFinishLaunchingWithOptions with the options from the command line
 //     (UIApplicationLaunchOptionsFromArguments), then, on a later turn of the main queue, delivers
 //     the URL it was launched with (UIApplicationDeliverOpenedURL).
-//  4. Serves the main queue until the process receives SIGINT or SIGTERM, then answers 0.
+//  4. Serves the main queue until the process receives SIGINT, SIGTERM or SIGHUP, then ends in
+//     order and answers 0: it stops taking control requests, tells the observers that the
+//     application will terminate (the runtime ends its JavaScript thread and module queue), and
+//     removes the staging that work cut short left. When the process then exits, the global queue
+//     ends first (its running tasks finish, waiting ones are dropped), before any exit handler can
+//     destroy what its workers use.
 // A class that is not registered or of the wrong kind is logged and answers 1 at once.
-// One instance runs per user: while one runs, a second start hands its URL to it over the control
-// socket and answers 0, or, with no URL to hand over, says that one runs and answers 1. The running
-// instance answers the control commands "open <url>" and "drop <path>".
+// The termination signals are watched from its first step on
+// (UIApplicationWatchTerminationSignals). One instance runs per user: while one runs, a second
+// start hands its URL to it over the control socket and answers 0, or, with no URL to hand over,
+// says that one runs and answers 1. The running instance answers the control commands "open <url>"
+// and "drop <path>".
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName);
+
+// From the first call on, for the rest of the process, SIGINT, SIGTERM and SIGHUP stop the main
+// queue's loop (UIApplicationMain then ends in order with 0) instead of ending the process at once,
+// whenever they come: before the loop runs (it then stops at once) or while the process ends.
+// UIApplicationMain calls it first; the process entry may call it earlier still. Any thread.
+void UIApplicationWatchTerminationSignals();
 
 // The launch options that the command line gives: a URL as the first argument goes under
 // UIApplicationLaunchOptionsURLKey (an absolute path is taken as a file URL), except an https URL,

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/foundation/NoDestructor.h"
+
 namespace {
 
 std::optional<long> parsePositive(std::string_view text) {
@@ -16,8 +18,10 @@ std::optional<long> parsePositive(std::string_view text) {
 }  // namespace
 
 std::shared_ptr<UIScreen> UIScreen::mainScreen() {
-  static const auto screen = std::shared_ptr<UIScreen>(new UIScreen(MainScreenTag{}));
-  return screen;
+  // Never destroyed: any thread may ask for the screen while the process ends.
+  static const NoDestructor<std::shared_ptr<UIScreen>> screen(
+      std::shared_ptr<UIScreen>(new UIScreen(MainScreenTag{})));
+  return *screen;
 }
 
 CGRect UIScreen::bounds() const {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NoDestructor.h"
 #include "platform/foundation/SQLiteDatabase.h"
 #include "platform/foundation/SQLiteStatement.h"
 #include "platform/foundation/SQLiteStore.h"
@@ -35,8 +36,9 @@ Result<void> recordReload(SQLiteDatabase& database) {
 }  // namespace
 
 std::shared_ptr<WidgetCenter> WidgetCenter::sharedCenter() {
-  static const auto center = std::make_shared<WidgetCenter>();
-  return center;
+  // Never destroyed: the module queue may reload timelines while the process ends.
+  static const NoDestructor<std::shared_ptr<WidgetCenter>> center(std::make_shared<WidgetCenter>());
+  return *center;
 }
 
 std::filesystem::path WidgetCenter::storePath() {

@@ -19,12 +19,24 @@ extern "C" void JSGlobalContextSetUnhandledRejectionCallback(JSGlobalContextRef 
                                                              JSObjectRef function,
                                                              JSValueRef* exception);
 
+// JavaScriptCore's watchdog: after a script has run for the limit, it asks the callback whether
+// to end the script, and asks again after each further limit.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef context, void* data);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback, void* data);
+}
+
 namespace rn {
 namespace {
 
 // A repeating timer of no delay would keep the JavaScript thread busy with nothing else.
 constexpr dispatch::Duration kShortestRepeat = std::chrono::milliseconds(1);
 
+// How long a script runs before it is asked whether the process is ending, in seconds: short
+// enough for a prompt end, and long enough that ordinary scripts (even under a sanitizer) never
+// meet the check, which interrupts the thread with a signal.
+constexpr double kTerminationCheckInterval = 0.5;
 }  // namespace
 
 std::shared_ptr<JSExecutor> JSExecutor::create() {
@@ -39,6 +51,7 @@ JSExecutor::JSExecutor()
       frameSource_(std::make_shared<ClockFrameSource>()) {}
 
 JSExecutor::~JSExecutor() {
+  if (isInvalidated()) return;  // the context and the thread are gone already
   if (!queue_->isCurrent()) {
     queue_->sync([this] { destroyContext(); });
     return;  // the queue finishes its remaining (now inert) tasks and ends its thread
@@ -53,6 +66,23 @@ void JSExecutor::createContext() {
   context_ = JSGlobalContextCreate(nullptr);
   JSGlobalContextSetName(context_, JSStringHolder("Talvorin").get());
   installRejectionTracker();
+  // The executor outlives its context, which invalidate() and the destructor release first.
+  JSContextGroupSetExecutionTimeLimit(JSContextGetGroup(context_), kTerminationCheckInterval,
+                                      &JSExecutor::shouldTerminateScript, this);
+}
+
+bool JSExecutor::shouldTerminateScript(JSContextRef, void* executor) {
+  return static_cast<JSExecutor*>(executor)->isInvalidated();
+}
+
+void JSExecutor::invalidate(const std::function<void()>& lastWork) {
+  if (invalidated_.exchange(true, std::memory_order_acq_rel)) return;
+  // Queued work no longer runs (see invokeAsync); a running script ends at its next check.
+  queue_->sync([&] {
+    if (lastWork) lastWork();
+    destroyContext();
+  });
+  queue_->shutDown();
 }
 
 void JSExecutor::installRejectionTracker() {
@@ -80,7 +110,8 @@ void JSExecutor::destroyContext() {
 
 void JSExecutor::invokeAsync(std::function<void()> work) {
   queue_->async([weak = weak_from_this(), work = std::move(work)] {
-    if (auto self = weak.lock(); self && self->context_ != nullptr) work();
+    if (auto self = weak.lock(); self && self->context_ != nullptr && !self->isInvalidated())
+      work();
   });
 }
 
@@ -119,6 +150,7 @@ JSValueRef JSExecutor::callGlobal(std::string_view name, std::span<const JSValue
 }
 
 void JSExecutor::reportException(JSValueRef exception, std::string_view what) {
+  if (isInvalidated()) return;  // the script was ended because the process is ending
   std::string message = stringFromJSValue(context_, exception);
   std::string file = "JavaScript";
   int line = 0;
@@ -153,7 +185,7 @@ std::uint64_t JSExecutor::addTimer(JSObjectRef callback, std::optional<dispatch:
 void JSExecutor::scheduleTimer(std::uint64_t id, std::optional<dispatch::Duration> delay) {
   if (!delay) return;  // it never comes; it stays until cleared
   queue_->asyncAt(dispatch::clock().now() + *delay, [weak = weak_from_this(), id] {
-    if (auto self = weak.lock(); self && self->context_ != nullptr)
+    if (auto self = weak.lock(); self && self->context_ != nullptr && !self->isInvalidated())
       self->fireTimer(id, std::nullopt);
   });
 }

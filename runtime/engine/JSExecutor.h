@@ -35,13 +35,20 @@ class JSExecutor final : public jsi::Runtime,
   static std::shared_ptr<JSExecutor> create();
   ~JSExecutor() override;
 
-  // Runs the work on the JavaScript thread, later, in submission order.
+  // Runs the work on the JavaScript thread, later, in submission order; nothing once invalidated.
   void invokeAsync(std::function<void()> work) override;
   // Runs the work on the JavaScript thread and waits for it (never from the JavaScript thread).
   void invokeSync(const std::function<void()>& work);
   bool isOnJavaScriptThread() const { return queue_->isCurrent(); }
   // Lets the thread look again for timers that became due (after a mock clock has moved).
   void wake() { queue_->wake(); }
+
+  // Ends the executor for the end of the process: a script that is running is interrupted,
+  // queued work and timers are dropped, lastWork runs on the JavaScript thread while the context
+  // is still whole, the context is released and the thread ends. Returns once it has. Not from the
+  // JavaScript thread. Further calls do nothing.
+  void invalidate(const std::function<void()>& lastWork = {});
+  bool isInvalidated() const { return invalidated_.load(std::memory_order_acquire); }
 
   // JavaScript thread only from here on.
   OpaqueJSContext* globalContext() const override { return context_; }
@@ -85,6 +92,7 @@ class JSExecutor final : public jsi::Runtime,
   std::uint64_t addTimer(JSObjectRef callback, std::optional<dispatch::Duration> period);
   void scheduleTimer(std::uint64_t id, std::optional<dispatch::Duration> delay);
   void fireTimer(std::uint64_t id, std::optional<dispatch::TimePoint> frameTime);
+  static bool shouldTerminateScript(JSContextRef context, void* executor);
 
   struct Timer {
     jsi::Value callback;
@@ -93,6 +101,7 @@ class JSExecutor final : public jsi::Runtime,
 
   const dispatch::TimePoint timeOrigin_;
   std::unique_ptr<dispatch::SerialQueue> queue_;
+  std::atomic<bool> invalidated_{false};
   JSGlobalContextRef context_ = nullptr;
   std::uint64_t nextTimerId_ = 1;
   std::map<std::uint64_t, Timer> timers_;  // JavaScript thread only

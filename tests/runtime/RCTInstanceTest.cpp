@@ -10,6 +10,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NSString.h"
+#include "platform/uikit/UIApplicationWillTerminate.h"
 #include "tests/runtime/TestModules.h"
 #include "tests/support/JavaScriptRuntimeTest.h"
 
@@ -189,6 +190,33 @@ TEST_F(RCTInstanceTest, TimersFireOnTheDispatchClock) {
   environment_.fastForwardBy(std::chrono::milliseconds(1));
   instance_->executor()->wake();
   EXPECT_TRUE(waitForLog("fired"));
+}
+
+// The application's end must not wait for a script that never returns, nor run what was queued.
+TEST_F(RCTInstanceTest, WhenTheApplicationWillTerminateARunningScriptEndsAndTheThreadsEnd) {
+#if defined(__SANITIZE_THREAD__)
+  // JavaScriptCore's watchdog interrupts a script with a signal, which ThreadSanitizer holds back
+  // while the script runs in compiled code: the script would never be interrupted there.
+  GTEST_SKIP() << "an endless script cannot be interrupted under ThreadSanitizer";
+#endif
+  ASSERT_TRUE(
+      run("setTimeout(() => console.log('timer fired'), 10);"
+          "console.log('looping'); for (;;) { NativeModules['NoSuch' + Math.random()]; }",
+          "looping"));
+  instance_->evaluateScript("console.log('queued behind the loop');", "/bundle/later.js");
+  UIApplicationPostWillTerminate();
+  EXPECT_TRUE(instance_->executor()->isInvalidated());
+  EXPECT_TRUE(instance_->moduleQueue().isShutDown());
+  // From now on nothing runs: queued work, timers and new scripts are dropped, quietly.
+  environment_.fastForwardBy(std::chrono::milliseconds(20));
+  instance_->evaluateScript("console.log('after the end');", "/bundle/after.js");
+  instance_->emitURL("talvorin://after");
+  environment_.runUntilIdle();
+  for (const char* text : {"timer fired", "queued behind the loop", "after the end",
+                           "Uncaught JavaScript exception"}) {
+    EXPECT_EQ(capture_.count(text), 0u) << text;
+  }
+  instance_.reset();  // and the instance goes without waiting for anything
 }
 
 TEST_F(RCTInstanceTest, OpenedURLsReachLinkListeners) {

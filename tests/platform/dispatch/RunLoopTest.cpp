@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/dispatch/Clock.h"
 
 #include "platform/foundation/Console.h"
 
@@ -78,6 +82,39 @@ TEST(RunLoopTaskObserverTest, TasksRunUnobservedByDefaultAndAfterTheObserverIsCl
   loop.runReady();
   // The task that cleared it had already been picked up with the observer set.
   EXPECT_THAT(log, ElementsAre("before", "starting", "observed", "after"));
+}
+
+// A delayed task on a mock clock becomes due only when the test moves the clock; wake() is then
+// the only thing that tells a serving thread to look again. Every wake must count, however it
+// falls against the thread's own check of the clock and its wait: here each one comes the moment
+// the previous task has run, while the thread is on its way back to that check.
+TEST(RunLoopWakeTest, AServingThreadRunsEveryDelayedTaskThatAWakeMadeDue) {
+  dispatch::MockClock clock;
+  dispatch::ScopedClockOverride override(clock);
+  dispatch::RunLoop loop("test.wake");
+  constexpr int kTasks = 2000;
+  std::atomic<int> runCount{0};
+  for (int i = 1; i <= kTasks; ++i) {
+    loop.postAt(clock.now() + std::chrono::milliseconds(i), [&] { runCount.fetch_add(1); });
+  }
+  std::thread server([&] { loop.runUntilStopped(); });
+
+  // Only a lost wake-up waits this long: it keeps the test from hanging, it times nothing.
+  constexpr auto kLostWakeUp = std::chrono::seconds(10);
+  bool lost = false;
+  for (int i = 1; i <= kTasks && !lost; ++i) {
+    clock.advance(std::chrono::milliseconds(1));
+    loop.wake();
+    const auto giveUp = steady_clock::now() + kLostWakeUp;
+    while (runCount.load() < i && !lost) {
+      std::this_thread::yield();
+      lost = steady_clock::now() > giveUp;
+    }
+  }
+  loop.stop();
+  server.join();
+  EXPECT_FALSE(lost) << "a wake-up was lost after " << runCount.load() << " tasks";
+  EXPECT_EQ(runCount.load(), kTasks);
 }
 
 }  // namespace

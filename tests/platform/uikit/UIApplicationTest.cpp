@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/ObjCClassBuilder.h"
 #include "platform/system/ControlCommandTable.h"
@@ -24,6 +26,7 @@
 #include "platform/system/ControlServer.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIApplicationMain.h"
+#include "platform/uikit/UIApplicationWillTerminate.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UIWindowScene.h"
 #include "tests/platform/uikit/UIKitTestApplication.h"
@@ -40,12 +43,14 @@ class RecordingDelegate : public UIResponder, public UIApplicationDelegate {
   static inline int signalAtLaunch = 0;     // raised inside the launch callback when set
   static inline int signalAfterLaunch = 0;  // raised from the main queue after launch when set
   static inline std::shared_ptr<NSArray> restoringObjects;
-  static inline int signalAfterDelivery = 0;  // raised once a URL or activity has arrived
+  static inline int signalAfterDelivery = 0;     // raised once a URL or activity has arrived
+  static inline std::function<void()> atLaunch;  // called inside the launch callback when set
 
   bool didFinishLaunchingWithOptions(UIApplication& application,
                                      std::shared_ptr<NSDictionary> launchOptions) override {
     launches.push_back(
         {launchOptions, NSThread::isMainThread(), application.mainWindowScene() != nullptr});
+    if (atLaunch) atLaunch();
     if (signalAtLaunch != 0) raise(signalAtLaunch);
     if (signalAfterLaunch != 0) {
       dispatch_async(dispatch_get_main_queue(), [] { raise(signalAfterLaunch); });
@@ -115,6 +120,10 @@ class UIApplicationTest : public ::testing::Test {
     std::filesystem::create_directories(runtimeDirectory);
     std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+    // And a temporary directory of its own: the running instance clears the staging there.
+    if (const char* value = std::getenv("TMPDIR")) formerTemporaryBase = value;
+    std::filesystem::create_directories(stateHome / "tmp");
+    setenv("TMPDIR", (stateHome / "tmp").c_str(), 1);
   }
   void TearDown() override {
     talvorin::test::resetSharedApplication();
@@ -122,12 +131,28 @@ class UIApplicationTest : public ::testing::Test {
     RecordingDelegate::signalAfterLaunch = 0;
     RecordingDelegate::restoringObjects.reset();
     RecordingDelegate::signalAfterDelivery = 0;
+    RecordingDelegate::atLaunch = nullptr;
+    if (formerTemporaryBase) {
+      setenv("TMPDIR", formerTemporaryBase->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
     unsetenv("XDG_STATE_HOME");
     unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(stateHome);
   }
 
   std::filesystem::path runtimeDirectory;
+  std::optional<std::string> formerTemporaryBase;
+
+  // The application's temporary directory, where drops are staged and copied.
+  static std::filesystem::path temporaryDirectory() {
+    return NSFileManager::defaultManager()->temporaryDirectory()->path();
+  }
+  static void makeFile(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "content";
+  }
 
   std::shared_ptr<RecordingDelegate> recordingDelegate() {
     return std::dynamic_pointer_cast<RecordingDelegate>(
@@ -329,6 +354,7 @@ TEST_F(UIApplicationTest, MainLaunchesTheNamedDelegateThenServesTheMainQueueUnti
   const Case cases[] = {
       {"SIGTERM after launch", SIGTERM, false},
       {"SIGINT after launch", SIGINT, false},
+      {"SIGHUP after launch", SIGHUP, false},
       {"SIGTERM during launch", SIGTERM, true},
   };
   // Outside the loop: a task left queued by one case may still run in the next.
@@ -360,6 +386,47 @@ TEST_F(UIApplicationTest, MainLaunchesTheNamedDelegateThenServesTheMainQueueUnti
     RecordingDelegate::signalAtLaunch = 0;
     RecordingDelegate::signalAfterLaunch = 0;
   }
+}
+
+// What an instance that is gone left in the temporary directory goes when the next one starts;
+// what this one leaves goes when it ends, after the observers of its end, with the socket.
+TEST_F(UIApplicationTest, TheInstanceRemovesStagingAtStartAndAtItsEndAndEndsInOrder) {
+  const auto temporary = temporaryDirectory();
+  const std::filesystem::path abandoned[] = {temporary / ".NSItemProvider-gone" / "photo.png",
+                                             temporary / ".partial-gone"};
+  for (const auto& path : abandoned) makeFile(path);
+  const auto copy = temporary / "photo.png";  // a copy that an event named: kept
+  makeFile(copy);
+  const auto cutShort = temporary / ".NSItemProvider-cut-short" / "photo.png";
+  const auto socket = *control::defaultSocketPath();
+
+  bool abandonedAtLaunch = true;
+  RecordingDelegate::atLaunch = [&] {
+    abandonedAtLaunch =
+        std::filesystem::exists(abandoned[0]) || std::filesystem::exists(abandoned[1]);
+    makeFile(cutShort);
+  };
+  int observerCalls = 0;
+  bool observedOnMain = false;
+  bool socketWhileObserving = true;
+  const auto token = UIApplicationAddWillTerminateObserver([&] {
+    ++observerCalls;
+    observedOnMain = NSThread::isMainThread();
+    socketWhileObserving = std::filesystem::exists(socket);
+  });
+  RecordingDelegate::signalAfterLaunch = SIGTERM;
+  char program[] = "Talvorin";
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(UIApplicationMain(1, argv, "", "TalvorinTests.RecordingDelegate"), 0);
+  UIApplicationRemoveWillTerminateObserver(token);
+
+  EXPECT_FALSE(abandonedAtLaunch);
+  EXPECT_EQ(observerCalls, 1);
+  EXPECT_TRUE(observedOnMain);
+  EXPECT_FALSE(socketWhileObserving) << "requests are no longer taken when the end begins";
+  EXPECT_FALSE(std::filesystem::exists(cutShort.parent_path()));
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_TRUE(std::filesystem::exists(copy));
 }
 
 TEST_F(UIApplicationTest, MainWithoutArgumentsLaunchesWithNoOptionsAndAWindowJoinsItsScene) {
@@ -394,6 +461,9 @@ TEST_F(UIApplicationTest, ASecondStartHandsItsURLToTheRunningInstanceAndEnds) {
   options.handlerQueue = &handlers;
   ControlServer running(commands, options);
   ASSERT_EQ(running.start(), ControlServer::StartResult::listening);
+  // The running instance's work in progress is its own: a second start leaves it alone.
+  const auto runningInstanceStaging = temporaryDirectory() / ".partial-of-the-running-instance";
+  makeFile(runningInstanceStaging);
 
   char program[] = "Talvorin";
   char url[] = "talvorin://second?start=1";
@@ -401,6 +471,7 @@ TEST_F(UIApplicationTest, ASecondStartHandsItsURLToTheRunningInstanceAndEnds) {
   EXPECT_EQ(UIApplicationMain(2, argv, "", "TalvorinTests.RecordingDelegate"), 0);
 
   EXPECT_EQ(recordingDelegate(), nullptr) << "the second start launches nothing";
+  EXPECT_TRUE(std::filesystem::exists(runningInstanceStaging));
   handlers.sync([] {});
   EXPECT_THAT(opened, ::testing::ElementsAre("talvorin://second?start=1"));
 
