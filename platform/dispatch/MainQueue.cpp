@@ -12,6 +12,24 @@ MainQueue& MainQueue::shared() {
   return *queue;
 }
 
+void MainQueue::async(Task task) {
+  loop_.post(std::move(task));
+  if (Driver* driver = driver_.load(std::memory_order_acquire)) driver->wake();
+}
+
+void MainQueue::asyncAt(TimePoint when, Task task) {
+  loop_.postAt(when, std::move(task));
+  if (Driver* driver = driver_.load(std::memory_order_acquire)) driver->wake();
+}
+
+void MainQueue::stop() {
+  if (Driver* driver = driver_.load(std::memory_order_acquire)) {
+    driver->stop();
+  } else {
+    loop_.stop();
+  }
+}
+
 bool MainQueue::isCurrent() const { return NSThread::isMainThread(); }
 
 }  // namespace dispatch
