@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/display/Display.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
@@ -17,8 +18,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIDropControlCommand.h"
-#include "platform/uikit/UIWindowListCommand.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindowListCommand.h"
 #include "platform/uikit/UIWindowScene.h"
 
 namespace {
@@ -131,6 +132,15 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   commands->registerCommand(uikit::kDropCommandName, uikit::makeDropCommand());
   commands->registerCommand(uikit::kWindowsCommandName, uikit::makeWindowsCommand());
 
+  // The display comes first: the main screen is its monitor, and the scene connected below opens
+  // its window on it.
+  display::installDisplay(display::connectDisplay());
+  display::currentDisplay().addControlCommands(*commands);
+  // The display goes when launching fails or the loop ends, while the toolkit is still up.
+  struct DisplayRemoval {
+    ~DisplayRemoval() { display::installDisplay(nullptr); }
+  } displayRemoval;
+
   auto application = makeApplication(principalClassName);
   if (!application) {
     NSLog("UIApplicationMain: \"" + std::string(principalClassName) +
@@ -158,7 +168,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
     // As on the system, the URL a launch was for arrives after launching has finished.
     UIApplicationDeliverOpenedURL(launchURL);
   }
-  mainQueue.run();
+  display::currentDisplay().runMainLoop(mainQueue);
   return EXIT_SUCCESS;
 }
 

@@ -20,12 +20,14 @@ inline constexpr const char* UIApplicationLaunchOptionsUserActivityTypeKey =
 //  1. Makes the application object from the principal class (empty: UIApplication) and the
 //     delegate from its class (a runtime name, bare or module-qualified: "Talvorin.AppDelegate"),
 //     both through the class registry. Without a delegate class name there is no delegate.
-//  2. Connects the application's scene on the main screen, which new windows join, unless the
+//  2. Connects the display (platform/display: the desktop when one can be opened, else headless)
+//     and the application's scene on the main screen, which new windows join, unless the
 //     application has a main window scene already.
 //  3. Calls the delegate's didFinishLaunchingWithOptions with the options from the command line
 //     (UIApplicationLaunchOptionsFromArguments), then, on a later turn of the main queue, delivers
 //     the URL it was launched with (UIApplicationDeliverOpenedURL).
-//  4. Serves the main queue until the process receives SIGINT or SIGTERM, then answers 0.
+//  4. Serves the main queue (through the display's loop) until the process receives SIGINT or
+//     SIGTERM, or the person closes the application's window, then answers 0.
 // A class that is not registered or of the wrong kind is logged and answers 1 at once.
 // One instance runs per user: while one runs, a second start hands its URL to it over the control
 // socket and answers 0, or, with no URL to hand over, says that one runs and answers 1. The running

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "platform/foundation/NSBundle.h"
+
 namespace {
 
 struct SizeProbe {
@@ -78,5 +80,10 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(std::string_view path)
   gdk_pixbuf_loader_close(loader, nullptr);
   g_object_unref(loader);
   if (!probe.known || probe.width < 0 || probe.height < 0) return nullptr;
-  return std::make_shared<UIImage>(CGSizeMake(probe.width, probe.height));
+  return std::make_shared<UIImage>(CGSizeMake(probe.width, probe.height), pathText);
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(std::string_view name) {
+  auto url = NSBundle::mainBundle()->URLForResource(name, "png");
+  return url ? imageWithContentsOfFile(url->path()) : nullptr;
 }
