@@ -13,12 +13,12 @@ namespace rn {
 // What an element's props' "style" says about its place and look. Lengths are points; a length
 // that is left out lets the view fill its parent in that direction.
 struct RCTViewStyle {
-  std::optional<CGFloat> left;
-  std::optional<CGFloat> top;
-  std::optional<CGFloat> width;
-  std::optional<CGFloat> height;
-  std::optional<UIColor> backgroundColor;  // "#RRGGBB" or "#RRGGBBAA"
-  std::optional<CGFloat> opacity;          // 0 to 1
+  std::optional<CGFloat> left = std::nullopt;
+  std::optional<CGFloat> top = std::nullopt;
+  std::optional<CGFloat> width = std::nullopt;
+  std::optional<CGFloat> height = std::nullopt;
+  std::optional<UIColor> backgroundColor = std::nullopt;  // "#RRGGBB" or "#RRGGBBAA"
+  std::optional<CGFloat> opacity = std::nullopt;          // 0 to 1
 
   // The style in props (their Foundation form): none when the props do not mention "style" (an
   // update that leaves it as it was); an empty style for a "style" of null. Entries of the wrong
