@@ -14,20 +14,28 @@ MainQueue& MainQueue::shared() {
 
 void MainQueue::async(Task task) {
   loop_.post(std::move(task));
-  if (Driver* driver = driver_.load(std::memory_order_acquire)) driver->wake();
+  std::lock_guard lock(driverMutex_);
+  if (driver_ != nullptr) driver_->wake();
 }
 
 void MainQueue::asyncAt(TimePoint when, Task task) {
   loop_.postAt(when, std::move(task));
-  if (Driver* driver = driver_.load(std::memory_order_acquire)) driver->wake();
+  std::lock_guard lock(driverMutex_);
+  if (driver_ != nullptr) driver_->wake();
 }
 
 void MainQueue::stop() {
-  if (Driver* driver = driver_.load(std::memory_order_acquire)) {
-    driver->stop();
+  std::lock_guard lock(driverMutex_);
+  if (driver_ != nullptr) {
+    driver_->stop();
   } else {
     loop_.stop();
   }
+}
+
+void MainQueue::setDriver(Driver* driver) {
+  std::lock_guard lock(driverMutex_);
+  driver_ = driver;
 }
 
 bool MainQueue::isCurrent() const { return NSThread::isMainThread(); }

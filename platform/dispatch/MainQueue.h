@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -38,14 +38,17 @@ class MainQueue final : public DispatchQueue {
   RunLoop& loop() { return loop_; }
 
   // Installs the loop that serves the queue in place of run(), or none. The driver must outlive
-  // its installation; install and remove it on the main thread while no other thread can be
-  // submitting through a driver that is about to go (before other threads start, after they end).
-  void setDriver(Driver* driver) { driver_.store(driver, std::memory_order_release); }
+  // its installation; once setDriver returns, no thread is still calling the former driver, so it
+  // may go even while other threads keep submitting.
+  void setDriver(Driver* driver);
 
  private:
   MainQueue();
   RunLoop loop_;
-  std::atomic<Driver*> driver_{nullptr};
+  // The driver is called under the lock: its calls only wake its loop, and it may not go away
+  // while a submitting thread is calling it.
+  std::mutex driverMutex_;
+  Driver* driver_ = nullptr;  // guarded by driverMutex_
 };
 
 }  // namespace dispatch

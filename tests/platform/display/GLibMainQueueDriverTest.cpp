@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -79,6 +80,25 @@ TEST_F(GLibMainQueueDriverTest, DelayedTasksRunWhenDueOnTheDispatchClock) {
   });
   driver.run();
   EXPECT_THAT(events, ElementsAre("ready", "delayed"));
+}
+
+TEST_F(GLibMainQueueDriverTest, ADriverMayGoWhileOtherThreadsKeepPosting) {
+  std::atomic<bool> posting{true};
+  std::atomic<int> posted{0};
+  std::thread poster([&] {
+    while (posting.load()) {
+      queue.async([] {});
+      posted.fetch_add(1);
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    display::GLibMainQueueDriver driver(queue);
+    const int before = posted.load();
+    while (posted.load() < before + 10) std::this_thread::yield();
+  }  // each driver goes while the thread may be waking it
+  posting.store(false);
+  poster.join();
+  queue.loop().discardAll();
 }
 
 TEST_F(GLibMainQueueDriverTest, TheQueueServesItselfAgainOnceTheDriverIsGone) {
