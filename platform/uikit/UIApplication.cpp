@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/StateFile.h"
+#include "platform/display/Display.h"
 #include "platform/foundation/XDGDirectories.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIWindowScene.h"
@@ -92,12 +93,19 @@ void UIApplication::setApplicationIconBadgeNumber(long number) {
 
 void UIApplication::connectScene(std::shared_ptr<UIScene> scene) {
   if (!scene || std::ranges::find(connectedScenes_, scene) != connectedScenes_.end()) return;
-  connectedScenes_.push_back(std::move(scene));
+  connectedScenes_.push_back(scene);
+  if (auto windowScene = std::dynamic_pointer_cast<UIWindowScene>(scene)) {
+    display::currentDisplay().sceneDidConnect(windowScene);
+  }
 }
 
 void UIApplication::disconnectScene(const std::shared_ptr<UIScene>& scene) {
+  if (!scene || std::ranges::find(connectedScenes_, scene) == connectedScenes_.end()) return;
   std::erase(connectedScenes_, scene);
-  if (scene && scene == mainWindowScene_) mainWindowScene_.reset();
+  if (scene == mainWindowScene_) mainWindowScene_.reset();
+  if (auto windowScene = std::dynamic_pointer_cast<UIWindowScene>(scene)) {
+    display::currentDisplay().sceneDidDisconnect(*windowScene);
+  }
 }
 
 void UIApplication::setMainWindowScene(std::shared_ptr<UIWindowScene> scene) {

@@ -7,6 +7,7 @@
 #include "platform/dispatch/ConcurrentQueue.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/display/Display.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
@@ -192,6 +193,15 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   commands->registerCommand(uikit::kDropCommandName, uikit::makeDropCommand());
   commands->registerCommand(uikit::kWindowsCommandName, uikit::makeWindowsCommand());
 
+  // The display comes first: the main screen is its monitor, and the scene connected below opens
+  // its window on it.
+  display::installDisplay(display::connectDisplay());
+  display::currentDisplay().addControlCommands(*commands);
+  // The display goes when launching fails or the loop ends, while the toolkit is still up.
+  struct DisplayRemoval {
+    ~DisplayRemoval() { display::installDisplay(nullptr); }
+  } displayRemoval;
+
   auto application = makeApplication(principalClassName);
   if (!application) {
     NSLog("UIApplicationMain: \"" + std::string(principalClassName) +
@@ -217,7 +227,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
     // As on the system, the URL a launch was for arrives after launching has finished.
     UIApplicationDeliverOpenedURL(launchURL);
   }
-  mainQueue.run();
+  display::currentDisplay().runMainLoop(mainQueue);
   endApplication(server);
   return EXIT_SUCCESS;
 }

@@ -23,17 +23,18 @@ inline constexpr const char* UIApplicationLaunchOptionsUserActivityKey =
 //  1. Makes the application object from the principal class (empty: UIApplication) and the
 //     delegate from its class (a runtime name, bare or module-qualified: "Talvorin.AppDelegate"),
 //     both through the class registry. Without a delegate class name there is no delegate.
-//  2. Connects the application's scene on the main screen, which new windows join, unless the
+//  2. Connects the display (platform/display: the desktop when one can be opened, else headless)
+//     and the application's scene on the main screen, which new windows join, unless the
 //     application has a main window scene already.
 //  3. Calls the delegate's didFinishLaunchingWithOptions with the options from the command line
 //     (UIApplicationLaunchOptionsFromArguments), then, on a later turn of the main queue, delivers
 //     the URL it was launched with (UIApplicationDeliverOpenedURL).
-//  4. Serves the main queue until the process receives SIGINT, SIGTERM or SIGHUP, then ends in
-//     order and answers 0: it stops taking control requests, tells the observers that the
-//     application will terminate (the runtime ends its JavaScript thread and module queue), and
-//     removes the staging that work cut short left. When the process then exits, the global queue
-//     ends first (its running tasks finish, waiting ones are dropped), before any exit handler can
-//     destroy what its workers use.
+//  4. Serves the main queue (through the display's loop) until the process receives SIGINT, SIGTERM
+//     or SIGHUP, or the person closes the application's window, then ends in order and answers 0:
+//     it stops taking control requests, tells the observers that the application will terminate
+//     (the runtime ends its JavaScript thread and module queue), and removes the staging that work
+//     cut short left. When the process then exits, the global queue ends first (its running tasks
+//     finish, waiting ones are dropped), before any exit handler can destroy what its workers use.
 // A class that is not registered or of the wrong kind is logged and answers 1 at once.
 // The termination signals are watched from its first step on
 // (UIApplicationWatchTerminationSignals). One instance runs per user: while one runs, a second

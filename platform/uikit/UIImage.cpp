@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/uikit/images/ImageHeader.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(std::string_view path)
   close(fd);
   if (!header) return nullptr;
   return std::make_shared<UIImage>(CGSizeMake(header->width, header->height), scaleOfFileName(path),
-                                   orientationOfEXIF(header->orientation));
+                                   orientationOfEXIF(header->orientation), pathText);
 }
 
 CGSize UIImage::size() const {
@@ -68,4 +69,9 @@ CGFloat UIImage::scaleOfFileName(std::string_view path) {
   if (name.ends_with("@2x")) return 2;
   if (name.ends_with("@3x")) return 3;
   return 1;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(std::string_view name) {
+  auto url = NSBundle::mainBundle()->URLForResource(name, "png");
+  return url ? imageWithContentsOfFile(url->path()) : nullptr;
 }

@@ -3,6 +3,8 @@
 #include "platform/foundation/LoadOrder.h"
 #include "platform/foundation/ObjCClassBuilder.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScene.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIStoryboard.h"
@@ -14,6 +16,8 @@
 TALVORIN_AT_LOAD(TALVORIN_LOAD_CLASSES, registerUIKitClasses) {
   ObjCClassBuilder<UIResponder>("UIResponder").registerClass();
   ObjCClassBuilder<UIView>("UIView", "UIResponder").registerClass();
+  ObjCClassBuilder<UILabel>("UILabel", "UIView").registerClass();
+  ObjCClassBuilder<UIImageView>("UIImageView", "UIView").registerClass();
   ObjCClassBuilder<UIApplication>("UIApplication", "UIResponder").registerClass();
   ObjCClassBuilder<UIScreen>("UIScreen").registerClass();
   ObjCClassBuilder<UIScene>("UIScene", "UIResponder").registerClass();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/Display.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/UIWindowScene.h"
 
@@ -23,6 +24,7 @@ CGSize UISceneSizeRestrictions::clamp(CGSize size) const {
 void UISceneSizeRestrictions::applyToWindows() const {
   auto scene = scene_.lock();
   if (!scene) return;
+  display::currentDisplay().sceneSizeRestrictionsDidChange(*scene);
   // Setting the frame again brings it within the new limits.
   for (const auto& window : scene->windows()) window->setFrame(window->frame());
 }

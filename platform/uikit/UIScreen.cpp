@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/NoDestructor.h"
+#include "platform/display/Display.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ std::shared_ptr<UIScreen> UIScreen::mainScreen() {
 
 CGRect UIScreen::bounds() const {
   if (!isMain_) return CGRect{{0, 0}, size_};
-  CGSize size = kDefaultMainScreenSize;
   if (const char* value = std::getenv("TALVORIN_SCREEN_SIZE"); value != nullptr) {
-    if (auto parsed = parseSize(value)) size = *parsed;
+    if (auto parsed = parseSize(value)) return CGRect{{0, 0}, *parsed};
   }
-  return CGRect{{0, 0}, size};
+  return CGRect{{0, 0},
+                display::currentDisplay().mainScreenSize().value_or(kDefaultMainScreenSize)};
 }
 
 std::optional<CGSize> UIScreen::parseSize(std::string_view text) {

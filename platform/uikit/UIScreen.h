@@ -8,9 +8,10 @@
 #include "platform/uikit/CGGeometry.h"
 #include "platform/uikit/UICoordinateSpace.h"
 
-// A display. Nothing is drawn, so a screen is only its size in points. The main screen is
-// 1440 by 900 points unless the environment variable TALVORIN_SCREEN_SIZE gives "<width>x<height>"
-// (for example "1280x800"); it is read on every call, so tests can change it. Safe from any thread.
+// A screen: its size in points. The main screen is the monitor that the display opens the
+// application's window on, 1440 by 900 points without one; the environment variable
+// TALVORIN_SCREEN_SIZE, "<width>x<height>" (for example "1280x800"), overrides both. It is read on
+// every call, so tests can change it. Safe from any thread.
 class UIScreen final : public NSObject, public UICoordinateSpace {
  public:
   static constexpr CGSize kDefaultMainScreenSize{1440, 900};

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIStoryboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/foundation/ObjCClass.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
@@ -26,8 +29,52 @@ struct ViewDescription {
   bool hidden = false;
   std::optional<UIColor> backgroundColor;
   long tag = 0;
+  unsigned autoresizingMask = UIViewAutoresizingNone;
+  // A label's.
+  std::optional<std::string> text;
+  std::optional<UIColor> textColor;
+  std::optional<CGFloat> fontSize;
+  std::optional<NSTextAlignment> textAlignment;
+  // An image view's: the name of a bundle image.
+  std::optional<std::string> imageName;
   std::vector<ViewDescription> subviews;
 };
+
+std::optional<unsigned> parseAutoresizingMask(const json& value) {
+  static const std::pair<const char*, UIViewAutoresizing> kNames[] = {
+      {"flexibleLeftMargin", UIViewAutoresizingFlexibleLeftMargin},
+      {"flexibleWidth", UIViewAutoresizingFlexibleWidth},
+      {"flexibleRightMargin", UIViewAutoresizingFlexibleRightMargin},
+      {"flexibleTopMargin", UIViewAutoresizingFlexibleTopMargin},
+      {"flexibleHeight", UIViewAutoresizingFlexibleHeight},
+      {"flexibleBottomMargin", UIViewAutoresizingFlexibleBottomMargin},
+  };
+  if (!value.is_array()) return std::nullopt;
+  unsigned mask = UIViewAutoresizingNone;
+  for (const auto& item : value) {
+    if (!item.is_string()) return std::nullopt;
+    const auto name = item.get<std::string>();
+    const auto* found = std::find_if(std::begin(kNames), std::end(kNames),
+                                     [&](const auto& entry) { return name == entry.first; });
+    if (found == std::end(kNames)) return std::nullopt;
+    mask |= found->second;
+  }
+  return mask;
+}
+
+std::optional<NSTextAlignment> parseTextAlignment(const json& value) {
+  if (!value.is_string()) return std::nullopt;
+  const auto name = value.get<std::string>();
+  if (name == "left") return NSTextAlignment::left;
+  if (name == "center") return NSTextAlignment::center;
+  if (name == "right") return NSTextAlignment::right;
+  return std::nullopt;
+}
+
+bool isKindOf(Class viewClass, std::string_view baseName) {
+  const Class base = NSClassFromString(baseName);
+  return viewClass && base && viewClass->isSubclassOfClass(*base);
+}
 
 std::optional<CGRect> parseFrame(const json& value) {
   if (!value.is_array() || value.size() != 4) return std::nullopt;
@@ -70,6 +117,27 @@ std::optional<ViewDescription> parseView(const json& value, int depth) {
     } else if (key == "tag") {
       if (!field.is_number_integer()) return std::nullopt;
       view.tag = field.get<long>();
+    } else if (key == "autoresizingMask") {
+      auto mask = parseAutoresizingMask(field);
+      if (!mask) return std::nullopt;
+      view.autoresizingMask = *mask;
+    } else if (key == "text") {
+      if (!field.is_string()) return std::nullopt;
+      view.text = field.get<std::string>();
+    } else if (key == "textColor") {
+      if (!field.is_string()) return std::nullopt;
+      view.textColor = UIColor::colorWithHexString(field.get<std::string>());
+      if (!view.textColor) return std::nullopt;
+    } else if (key == "fontSize") {
+      if (!field.is_number()) return std::nullopt;
+      view.fontSize = field.get<double>();
+      if (!(*view.fontSize > 0.0 && *view.fontSize <= 1000.0)) return std::nullopt;
+    } else if (key == "textAlignment") {
+      view.textAlignment = parseTextAlignment(field);
+      if (!view.textAlignment) return std::nullopt;
+    } else if (key == "image") {
+      if (!field.is_string()) return std::nullopt;
+      view.imageName = field.get<std::string>();
     } else if (key == "subviews") {
       if (!field.is_array()) return std::nullopt;
       for (const auto& subview : field) {
@@ -81,6 +149,9 @@ std::optional<ViewDescription> parseView(const json& value, int depth) {
       return std::nullopt;
     }
   }
+  const bool describesLabel = view.text || view.textColor || view.fontSize || view.textAlignment;
+  if (describesLabel && !isKindOf(view.viewClass, "UILabel")) return std::nullopt;
+  if (view.imageName && !isKindOf(view.viewClass, "UIImageView")) return std::nullopt;
   return view;
 }
 
@@ -92,6 +163,18 @@ std::shared_ptr<UIView> makeView(const ViewDescription& description, CGRect defa
   view->setHidden(description.hidden);
   view->setBackgroundColor(description.backgroundColor);
   view->setTag(description.tag);
+  view->setAutoresizingMask(description.autoresizingMask);
+  if (auto label = std::dynamic_pointer_cast<UILabel>(view)) {
+    if (description.text) label->setText(*description.text);
+    if (description.textColor) label->setTextColor(*description.textColor);
+    if (description.fontSize) label->setFontSize(*description.fontSize);
+    if (description.textAlignment) label->setTextAlignment(*description.textAlignment);
+  }
+  if (auto imageView = std::dynamic_pointer_cast<UIImageView>(view);
+      imageView && description.imageName) {
+    // A missing image leaves the view empty, as a launch screen with a missing asset shows.
+    imageView->setImage(UIImage::imageNamed(*description.imageName));
+  }
   for (const auto& subview : description.subviews) {
     view->addSubview(makeView(subview, CGRectZero));
   }

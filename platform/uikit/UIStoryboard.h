@@ -16,6 +16,11 @@ class UIViewController;
 //       "frame": [x, y, width, height],   optional: the main screen's bounds for the root view,
 //                                          a zero rectangle for a subview
 //       "alpha": 1.0, "hidden": false, "tag": 0,            optional
+//       "backgroundColor": "#RRGGBB[AA]",                     optional, clear without
+//       "autoresizingMask": ["flexibleLeftMargin", ...],      optional (UIViewAutoresizing names)
+//       "text": "...", "textColor": "#..", "fontSize": 17,    a UILabel's, optional
+//       "textAlignment": "left" | "center" | "right",
+//       "image": "AppIcon",                                   a UIImageView's: a bundle image
 //       "subviews": [ {...}, ... ]}}}                        optional, drawn in this order
 //
 // "initialViewController" may be left out (the storyboard then has none) and its "view" too (the

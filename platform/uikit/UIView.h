@@ -5,32 +5,52 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/uikit/CGGeometry.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIInteraction.h"
 #include "platform/uikit/UIResponder.h"
 
-// A rectangle in a window's view hierarchy. Nothing is drawn: a view keeps the state that the
-// application and the UI runtime set on it, so that it can be inspected. Main thread only.
+// A rectangle in a window's view hierarchy. A view keeps the state that the application and the
+// UI runtime set on it; the display draws it from that state (platform/display) and is told of
+// every change that shows. Main thread only.
 //
 // Ownership: a view owns its subviews and its interactions; a subview refers to its superview
 // weakly.
+// How a view's frame follows a change of its superview's size: the flexible parts share the
+// change equally, the others keep their lengths. None of them: the frame stays as it is.
+enum UIViewAutoresizing : unsigned {
+  UIViewAutoresizingNone = 0,
+  UIViewAutoresizingFlexibleLeftMargin = 1U << 0,
+  UIViewAutoresizingFlexibleWidth = 1U << 1,
+  UIViewAutoresizingFlexibleRightMargin = 1U << 2,
+  UIViewAutoresizingFlexibleTopMargin = 1U << 3,
+  UIViewAutoresizingFlexibleHeight = 1U << 4,
+  UIViewAutoresizingFlexibleBottomMargin = 1U << 5,
+};
+
 class UIView : public UIResponder {
  public:
   UIView() : UIView(CGRectZero) {}
   explicit UIView(CGRect frame) : frame_(frame) {}
 
   CGRect frame() const { return frame_; }
-  virtual void setFrame(CGRect frame) { frame_ = frame; }
+  // A change of size resizes the subviews by their autoresizing masks, then calls layoutSubviews.
+  virtual void setFrame(CGRect frame);
   CGRect bounds() const { return CGRect{{0, 0}, frame_.size}; }
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
 
   CGFloat alpha() const { return alpha_; }
   void setAlpha(CGFloat alpha);
+  // The alpha as drawn at the time on the dispatch clock: while an animation of the alpha runs, a
+  // value between the old and the new one, else alpha().
+  CGFloat presentationAlpha(dispatch::TimePoint now) const;
   bool isHidden() const { return hidden_; }
-  virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  virtual void setHidden(bool hidden);
   // None: the view is clear.
   const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = color; }
+  void setBackgroundColor(std::optional<UIColor> color);
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
@@ -43,19 +63,37 @@ class UIView : public UIResponder {
   void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
   const std::vector<std::shared_ptr<UIInteraction>>& interactions() const { return interactions_; }
 
-  // Animates view changes over the duration (seconds) on the dispatch clock. Nothing is drawn in
-  // between, so the animations block runs at once and its changes are final when the call
-  // returns. The completion (may be empty) is queued on the main queue to run once the duration
-  // has passed, with finished true; a duration that is not positive completes on the next turn of
-  // the main queue. An animation cut short (removeAllAnimations on a view it animates) completes
-  // on the next turn of the main queue with finished false, and not again. Main thread only.
+  // Animates view changes over the duration (seconds) on the dispatch clock. The animations block
+  // runs at once and its changes are final when the call returns (the model); a display draws
+  // the alpha moving from the old value to the new one over the duration (presentationAlpha). The
+  // completion (may be empty) is queued on the main queue to run once the duration has passed, with
+  // finished true; a duration that is not positive completes on the next turn of the main queue. An
+  // animation cut short (removeAllAnimations on a view it animates) completes on the next turn of
+  // the main queue with finished false, and not again. Main thread only.
   static void animateWithDuration(double duration, const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion);
   // Cuts short every running animation of this view (its alpha changes inside an animations block).
   void removeAllAnimations();
 
+ protected:
+  // After the size changed and the subviews followed their masks; lays out further subviews.
+  virtual void layoutSubviews() {}
+  // Something this view draws changed.
+  static void setNeedsDisplay();
+
  private:
+  // The alpha drawn while an animation moves it: from `from` at `start`, to alpha_ at the end.
+  struct AlphaTransition {
+    CGFloat from = 1.0;
+    dispatch::TimePoint start;
+    dispatch::Duration duration{0};
+  };
+
+  void resizeSubviews(CGSize oldSize);
+
   CGRect frame_;
+  unsigned autoresizingMask_ = UIViewAutoresizingNone;
+  std::optional<AlphaTransition> alphaTransition_;
   CGFloat alpha_ = 1.0;
   bool hidden_ = false;
   std::optional<UIColor> backgroundColor_;

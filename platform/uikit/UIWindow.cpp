@@ -28,7 +28,9 @@ UIWindow::UIWindow(CGRect frame) : UIView(frame) {
   UIView::setHidden(true);
   if (auto scene = UIApplication::sharedApplication()->mainWindowScene()) {
     windowScene_ = scene;
-    if (auto restrictions = scene->sizeRestrictions()) {
+    if (auto size = scene->displayedSize()) {
+      UIView::setFrame(CGRect{{0, 0}, *size});
+    } else if (auto restrictions = scene->sizeRestrictions()) {
       UIView::setFrame(CGRect{frame.origin, restrictions->clamp(frame.size)});
     }
   }
@@ -68,7 +70,9 @@ std::shared_ptr<UIWindow> UIWindow::keyWindow() {
 
 void UIWindow::setFrame(CGRect frame) {
   if (auto scene = windowScene()) {
-    if (auto restrictions = scene->sizeRestrictions()) {
+    if (auto size = scene->displayedSize()) {
+      frame = CGRect{{0, 0}, *size};
+    } else if (auto restrictions = scene->sizeRestrictions()) {
       frame.size = restrictions->clamp(frame.size);
     }
   }
@@ -82,6 +86,11 @@ void UIWindow::setHidden(bool hidden) {
   auto& list = windowList();
   std::lock_guard lock(list.mutex);
   if (list.keyWindow == this) list.keyWindow = nullptr;
+}
+
+void UIWindow::setWindowLevel(UIWindowLevel level) {
+  windowLevel_ = level;
+  setNeedsDisplay();
 }
 
 void UIWindow::setWindowScene(const std::shared_ptr<UIWindowScene>& scene) {

@@ -14,12 +14,14 @@ inline constexpr UIWindowLevel UIWindowLevelNormal = 0.0;
 inline constexpr UIWindowLevel UIWindowLevelStatusBar = 1000.0;
 inline constexpr UIWindowLevel UIWindowLevelAlert = 2000.0;
 
-// A window: the root of a view hierarchy, shown in a scene. Nothing is drawn; the state is kept so
-// that it can be inspected. Main thread only; always owned by a shared_ptr.
+// A window: the root of a view hierarchy, shown in a scene. A display draws the visible windows of
+// a scene as layers of the scene's one top-level window, by level. Main thread only; always owned
+// by a shared_ptr.
 //
 // A new window starts hidden and joins the application's main window scene, when there is one
 // (UIApplication::mainWindowScene), as the windows of a desktop application join its scene.
-// Its frame is kept within the size restrictions of its scene.
+// Its frame is kept within the size restrictions of its scene; while a display shows the scene,
+// the window fills the scene's top-level window whatever frame it is given.
 //
 // Ownership: the window owns its root view controller; it refers to its scene weakly (the
 // application keeps its connected scenes). Every live window is listed by allWindows().
@@ -47,7 +49,7 @@ class UIWindow : public UIView {
   void setWindowScene(const std::shared_ptr<UIWindowScene>& scene);
 
   UIWindowLevel windowLevel() const { return windowLevel_; }
-  void setWindowLevel(UIWindowLevel level) { windowLevel_ = level; }
+  void setWindowLevel(UIWindowLevel level);
 
   // Installs the controller's view (loading it) as the window's content, filling the window, in
   // place of the former root view controller's view.

@@ -20,3 +20,14 @@ std::vector<std::shared_ptr<UIWindow>> UIWindowScene::windows() const {
                 [this](const auto& window) { return window->windowScene().get() != this; });
   return windows;
 }
+
+const UICoordinateSpace* UIWindowScene::coordinateSpace() const {
+  if (displayedSpace_.size) return &displayedSpace_;
+  return screen_.get();
+}
+
+void UIWindowScene::setDisplayedSize(std::optional<CGSize> size) {
+  displayedSpace_.size = size;
+  if (!size) return;
+  for (const auto& window : windows()) window->setFrame(CGRect{{0, 0}, *size});
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/UICoordinateSpace.h"
@@ -28,15 +29,27 @@ class UIWindowScene final : public UIScene {
         offersSizeRestrictions_(options.offersSizeRestrictions) {}
 
   std::shared_ptr<UIScreen> screen() const { return screen_; }
-  // The scene's coordinate space: its screen's, or none.
-  const UICoordinateSpace* coordinateSpace() const { return screen_.get(); }
+  // The scene's coordinate space: its window's while a display shows it, else its screen's, or
+  // none.
+  const UICoordinateSpace* coordinateSpace() const;
+  // The size in points of the scene's window on a display; none while no display shows it.
+  std::optional<CGSize> displayedSize() const { return displayedSpace_.size; }
+  // Set by the display when it shows the scene and whenever its window is resized: the scene's
+  // windows then fill it, as the windows of a desktop scene fill its one system window.
+  void setDisplayedSize(std::optional<CGSize> size);
   // The same restrictions object on every call; none when the scene offers none.
   std::shared_ptr<UISceneSizeRestrictions> sizeRestrictions() const;
   // The live windows that belong to the scene, in the order they were made.
   std::vector<std::shared_ptr<UIWindow>> windows() const;
 
  private:
+  struct DisplayedSpace final : UICoordinateSpace {
+    std::optional<CGSize> size;
+    CGRect bounds() const override { return CGRect{{0, 0}, size.value_or(CGSize{})}; }
+  };
+
   std::shared_ptr<UIScreen> screen_;
+  DisplayedSpace displayedSpace_;
   bool offersSizeRestrictions_;
   mutable std::shared_ptr<UISceneSizeRestrictions> sizeRestrictions_;
 };
