@@ -15,6 +15,7 @@
 #include "runtime/RCTComponent.h"
 #include "runtime/RCTLog.h"
 #include "runtime/RCTModuleObjects.h"
+#include "runtime/RCTRootView.h"
 #include "runtime/RCTViewManager.h"
 #include "runtime/engine/HostFunction.h"
 #include "runtime/engine/JSStringHolder.h"
@@ -169,6 +170,12 @@ void RCTInstance::start(const std::string& moduleName, const std::shared_ptr<UIV
   if (rootView) {
     rootView->setTag(rootTag);
     views_[rootTag] = ManagedView{rootView, std::make_shared<std::atomic<bool>>(true)};
+    rootTag_ = rootTag;
+    if (auto root = std::dynamic_pointer_cast<RCTRootView>(rootView)) {
+      root->setLayoutHandler([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->layoutViews();
+      });
+    }
   }
   std::string initialURL;
   if (launchOptions) {
@@ -355,7 +362,9 @@ JSObjectRef RCTInstance::makeNativeHooks() {
       *exception = makeError(ctx, "\"" + viewName + "\" is not a native view of this application");
       return JSValueMakeUndefined(ctx);
     }
-    ViewUpdate update{*tag, self.eventsIn(ctx, viewName, argument(3), /*created=*/true)};
+    ViewUpdate update{
+        *tag, self.eventsIn(ctx, viewName, argument(3), /*created=*/true),
+        RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(3))).value_or(RCTViewStyle{})};
     dispatch_async(dispatch_get_main_queue(), [weak = self.weak_from_this(), viewName, update] {
       if (auto instance = weak.lock()) instance->createViewOnMain(viewName, update);
     });
@@ -364,9 +373,11 @@ JSObjectRef RCTInstance::makeNativeHooks() {
   add("updateView", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
     auto tag = tagFrom(ctx, argument(0));
     if (!tag) return JSValueMakeUndefined(ctx);
-    ViewUpdate update{*tag, self.eventsIn(ctx, stringFromJSValue(ctx, argument(1)), argument(2),
-                                          /*created=*/false)};
-    if (update.events.empty()) return JSValueMakeUndefined(ctx);
+    ViewUpdate update{*tag,
+                      self.eventsIn(ctx, stringFromJSValue(ctx, argument(1)), argument(2),
+                                    /*created=*/false),
+                      RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(2)))};
+    if (update.events.empty() && !update.style) return JSValueMakeUndefined(ctx);
     dispatch_async(dispatch_get_main_queue(), [weak = self.weak_from_this(), update] {
       if (auto instance = weak.lock()) instance->updateViewOnMain(update);
     });
@@ -463,6 +474,25 @@ void RCTInstance::updateViewOnMain(const ViewUpdate& update) {
   for (const auto& [property, hasHandler] : update.events) {
     setEventProperty(it->second, update.tag, property, hasHandler);
   }
+  if (update.style) {
+    layout_.setStyle(update.tag, *it->second.view, *update.style);
+    setNeedsLayout();
+  }
+}
+
+void RCTInstance::setNeedsLayout() {
+  if (layoutScheduled_) return;
+  layoutScheduled_ = true;
+  dispatch_async(dispatch_get_main_queue(), [weak = weak_from_this()] {
+    if (auto self = weak.lock()) {
+      self->layoutScheduled_ = false;
+      self->layoutViews();
+    }
+  });
+}
+
+void RCTInstance::layoutViews() {
+  if (auto root = viewForTag(rootTag_)) layout_.layoutTree(*root);
 }
 
 void RCTInstance::setEventProperty(const ManagedView& managed, long tag,
@@ -504,6 +534,7 @@ void RCTInstance::setChildrenOnMain(long parentTag, const std::vector<long>& chi
       parent->addSubview(child);
     }
   }
+  setNeedsLayout();
 }
 
 void RCTInstance::removeViewOnMain(long tag) {
@@ -517,6 +548,7 @@ void RCTInstance::removeViewOnMain(long tag) {
 void RCTInstance::forgetViewTree(const std::shared_ptr<UIView>& view) {
   if (auto it = views_.find(view->tag()); it != views_.end() && it->second.view == view) {
     it->second.alive->store(false);
+    layout_.forget(it->first);
     views_.erase(it);
   }
   for (const auto& child : std::vector<std::shared_ptr<UIView>>(view->subviews()))

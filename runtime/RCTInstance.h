@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "platform/uikit/UIView.h"
 #include "runtime/RCTDependencyProvider.h"
 #include "runtime/RCTModuleData.h"
+#include "runtime/RCTViewLayout.h"
 #include "runtime/engine/JSExecutor.h"
 
 namespace rn {
@@ -63,6 +65,7 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
   struct ViewUpdate {
     long tag = 0;
     std::vector<std::pair<std::string, bool>> events;  // event property, has a handler
+    std::optional<RCTViewStyle> style;                 // none: the style stays as it was
   };
   struct ManagedView {
     std::shared_ptr<UIView> view;
@@ -95,6 +98,10 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
   void setChildrenOnMain(long parentTag, const std::vector<long>& childTags);
   void removeViewOnMain(long tag);
   void forgetViewTree(const std::shared_ptr<UIView>& view);
+  // Lays the application's views out again on a later turn of the main queue, once for any number
+  // of changes made before it.
+  void setNeedsLayout();
+  void layoutViews();
 
   std::shared_ptr<RCTDependencyProvider> dependencyProvider_;
   std::shared_ptr<dispatch::SerialQueue> moduleQueue_;
@@ -113,6 +120,9 @@ class RCTInstance : public std::enable_shared_from_this<RCTInstance> {
 
   // Main thread only.
   std::map<long, ManagedView> views_;
+  RCTViewLayout layout_;
+  long rootTag_ = 0;
+  bool layoutScheduled_ = false;
 };
 
 }  // namespace rn

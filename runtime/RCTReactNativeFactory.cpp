@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "runtime/RCTRootView.h"
 
 namespace {
 // The tag of the root view: the JavaScript application renders its elements under it.
@@ -15,7 +16,7 @@ void RCTReactNativeFactory::startReactNativeWithModuleName(
   if (!delegate) return;
   instance_ = rn::RCTInstance::create(delegate->dependencyProvider());
   launchOptions_ = launchOptions;
-  auto rootView = std::make_shared<UIView>(window ? window->bounds() : CGRectZero);
+  auto rootView = std::make_shared<rn::RCTRootView>(window ? window->bounds() : CGRectZero);
   instance_->start(moduleName, rootView, kRootTag, delegate->bundleURL(), launchOptions);
   if (!window) return;
   auto rootViewController = std::make_shared<UIViewController>();

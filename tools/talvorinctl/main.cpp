@@ -10,6 +10,7 @@
 #include "tools/talvorinctl/DropCommand.h"
 #include "tools/talvorinctl/MicCommand.h"
 #include "tools/talvorinctl/OpenCommand.h"
+#include "tools/talvorinctl/ScreenshotCommand.h"
 #include "tools/talvorinctl/WidgetCommand.h"
 #include "tools/talvorinctl/WindowsCommand.h"
 
@@ -26,8 +27,13 @@ const talvorinctl::Command kHelpCommand = {
 };
 
 const talvorinctl::Command* const kCommands[] = {
-    &kHelpCommand,    &kOpenCommand, &kDropCommand, &kMicCommand, &talvorinctl::kWidgetCommand,
+    &kHelpCommand,
+    &kOpenCommand,
+    &kDropCommand,
+    &kMicCommand,
+    &talvorinctl::kWidgetCommand,
     &kWindowsCommand,
+    &kScreenshotCommand,
 };
 
 void out(const std::string& line) { console::writeLine(console::Stream::standardOutput, line); }

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "tests/support/ImageFiles.h"
 
 namespace {
 
@@ -106,6 +109,17 @@ TEST_F(UIStoryboardTest, AMissingOrInvalidStoryboardAnswersNone) {
       {"bad subview",
        R"({"initialViewController": {"view": {"subviews": [{"tag": 1}, {"colour": 1}]}}})"},
       {"unknown view key", R"({"initialViewController": {"view": {"colour": "red"}}})"},
+      {"text on a plain view", R"({"initialViewController": {"view": {"text": "Hi"}}})"},
+      {"image on a label",
+       R"({"initialViewController": {"view": {"class": "UILabel", "image": "AppIcon"}}})"},
+      {"font size of zero",
+       R"({"initialViewController": {"view": {"class": "UILabel", "fontSize": 0}}})"},
+      {"unknown alignment",
+       R"({"initialViewController": {"view": {"class": "UILabel", "textAlignment": "justified"}}})"},
+      {"unknown autoresizing name",
+       R"({"initialViewController": {"view": {"autoresizingMask": ["flexibleDepth"]}}})"},
+      {"autoresizing not a list",
+       R"({"initialViewController": {"view": {"autoresizingMask": "flexibleWidth"}}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +129,38 @@ TEST_F(UIStoryboardTest, AMissingOrInvalidStoryboardAnswersNone) {
   EXPECT_EQ(UIStoryboard::storyboardWithName("Missing", nullptr), nullptr);
   EXPECT_EQ(UIStoryboard::storyboardWithName("../Resources/Broken", nullptr), nullptr);
   EXPECT_EQ(UIStoryboard::storyboardWithName("", nullptr), nullptr);
+}
+
+TEST_F(UIStoryboardTest, LabelsImagesAndAutoresizingAreBuiltAsDescribed) {
+  talvorin::test::writePNG(root / "Resources" / "Badge.png", 8, 6);
+  write("Launch", R"({"initialViewController": {"view": {"frame": [0, 0, 400, 300], "subviews": [
+      {"class": "UIImageView", "image": "Badge", "frame": [150, 100, 100, 100],
+       "autoresizingMask": ["flexibleLeftMargin", "flexibleRightMargin", "flexibleTopMargin",
+                            "flexibleBottomMargin"]},
+      {"class": "UILabel", "text": "Talvorin", "textColor": "#F2B544", "fontSize": 40,
+       "textAlignment": "center", "frame": [0, 250, 400, 50],
+       "autoresizingMask": ["flexibleWidth", "flexibleTopMargin"]},
+      {"class": "UIImageView", "image": "NoSuchImage"}]}}})");
+  auto storyboard = UIStoryboard::storyboardWithName("Launch", nullptr);
+  ASSERT_NE(storyboard, nullptr);
+  auto view = storyboard->instantiateInitialViewController()->view();
+  ASSERT_EQ(view->subviews().size(), 3u);
+  auto image = std::dynamic_pointer_cast<UIImageView>(view->subviews()[0]);
+  auto label = std::dynamic_pointer_cast<UILabel>(view->subviews()[1]);
+  auto missing = std::dynamic_pointer_cast<UIImageView>(view->subviews()[2]);
+  ASSERT_TRUE(image && label && missing);
+  ASSERT_NE(image->image(), nullptr);
+  EXPECT_EQ(image->image()->size(), (CGSize{8, 6}));
+  EXPECT_EQ(missing->image(), nullptr) << "a missing image leaves the view empty";
+  EXPECT_EQ(label->text(), "Talvorin");
+  EXPECT_EQ(label->textColor(), UIColor::colorWithHexString("#F2B544"));
+  EXPECT_EQ(label->fontSize(), 40);
+  EXPECT_EQ(label->textAlignment(), NSTextAlignment::center);
+
+  // Put in a window of another size, the image stays centred and the label keeps to the bottom.
+  view->setFrame(CGRectMake(0, 0, 600, 500));
+  EXPECT_EQ(image->frame(), CGRectMake(250, 200, 100, 100));
+  EXPECT_EQ(label->frame(), CGRectMake(0, 450, 600, 50));
 }
 
 TEST(UIColorTest, ReadsSixOrEightHexadecimalDigits) {
