@@ -128,8 +128,11 @@ width="${geometry%x*}" height="${geometry#*x}" left="${position%,*}" top="${posi
 button_y=$((height - 32))
 dont_allow_x=$((width / 4))
 ok_x=$((width * 3 / 4))
-[[ "$(colour_at $((left + ok_x)) $((top + button_y)))" != "$(colour_at $((left + dont_allow_x)) $((top + button_y)))" ]] ||
-  fail "the default button is not highlighted"
+# The window is mapped before its first frame is drawn: wait for the frame.
+buttons_drawn_apart() {
+  [[ "$(colour_at $((left + ok_x)) $((top + button_y)))" != "$(colour_at $((left + dont_allow_x)) $((top + button_y)))" ]]
+}
+wait_until "the prompt drawn with its default button highlighted" buttons_drawn_apart
 if [[ -n "${TALVORIN_TEST_CAPTURES:-}" ]]; then
   convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" "png:${TALVORIN_TEST_CAPTURES}/mic-prompt.png"
 fi
