@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/display/Display.h"
@@ -110,6 +111,21 @@ struct Animation {
   }
 };
 
+// Animations take this many times their duration when TALVORIN_SLOW_ANIMATIONS gives a factor
+// (1 to 100), as a simulator's slow-animation setting does, so that a person or a test on a slow
+// machine can watch them: drawn values and completions alike.
+double slowAnimationFactor() {
+  static const double factor = [] {
+    const char* value = std::getenv("TALVORIN_SLOW_ANIMATIONS");
+    if (value == nullptr) return 1.0;
+    char* end = nullptr;
+    const double parsed = std::strtod(value, &end);
+    if (end == value || *end != '\0' || !(parsed >= 1.0 && parsed <= 100.0)) return 1.0;
+    return parsed;
+  }();
+  return factor;
+}
+
 // Main thread only: the animation whose block is running, and those still running.
 Animation* gAnimationBeingBuilt = nullptr;
 std::vector<std::weak_ptr<Animation>> gRunningAnimations;
@@ -148,7 +164,8 @@ void UIView::animateWithDuration(double duration, const std::function<void()>& a
   animation->completion = std::move(completion);
   // Longer than any animation, and far inside the range of the dispatch clock.
   constexpr double kLongestDuration = 1e6;
-  const double seconds = duration > 0 ? std::min(duration, kLongestDuration) : 0.0;
+  const double seconds =
+      duration > 0 ? std::min(duration * slowAnimationFactor(), kLongestDuration) : 0.0;
   const auto delay =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
   animation->start = dispatch::clock().now();

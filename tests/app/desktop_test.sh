@@ -53,7 +53,9 @@ mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 export TMPDIR="$work/tmp"
 
-"$work/Talvorin.app/Talvorin" >"$work/out" 2>"$work/err" &
+# Animations at a tenth of their speed (the fade takes 3 s), so that captures land in the fade
+# however slowly a loaded machine takes them.
+TALVORIN_SLOW_ANIMATIONS=10 "$work/Talvorin.app/Talvorin" >"$work/out" 2>"$work/err" &
 app_pid=$!
 
 # Polls a command until it succeeds, up to 60 s of real time (a loaded machine is slow, never wrong).
@@ -124,9 +126,9 @@ same_colour "$at_icon" "$icon_colour" || fail "at launch the icon's place shows 
 own="$(convert "$work/own.png" -format "%[fx:int(255*p{100,100}.r+0.5)],%[fx:int(255*p{100,100}.g+0.5)],%[fx:int(255*p{100,100}.b+0.5)]" info:)"
 same_colour "$own" "$splash_background" || fail "the application's screenshot shows $own, not the launch screen"
 
-# The fade lasts 0.3 s on the application's clock: captures are taken as fast as the X server
-# answers from the moment the splash is told to go, and one of them lands in the fade. On a
-# machine too slow for that, the splash is shown again and the fade watched once more.
+# Captures are taken as fast as the X server answers from the moment the splash is told to go, and
+# one of them lands in the fade. On a machine too slow even for the slowed fade, the splash is
+# shown again and the fade watched once more.
 mid_fade=""
 for attempt in 1 2 3 4 5 6 7 8; do
   "$ctl" open "talvorin://hide-splash" >/dev/null || fail "talvorinctl open failed"
