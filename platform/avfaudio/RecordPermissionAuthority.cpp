@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/avfaudio/FileRecordPermissionAuthority.h"
+#include "platform/avfaudio/PromptingRecordPermissionAuthority.h"
 #include "platform/avfaudio/RecordPermissionStore.h"
 #include "platform/foundation/NSLog.h"
 
@@ -25,7 +26,9 @@ std::optional<RecordPermissionStore> applicationStore() {
 RecordPermissionAuthority& applicationAuthority() {
   // Never destroyed: a request may be waiting for the user's answer until the process ends.
   static auto* authority = new FileRecordPermissionAuthority(applicationStore());
-  return *authority;
+  // A person at a display is asked with a prompt; the answer still comes from the store.
+  static auto* prompting = PromptingRecordPermissionAuthority::forApplication(*authority).release();
+  return *prompting;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/display/Prompt.h"
 #include "platform/uikit/CGGeometry.h"
 
 class ControlCommandTable;
@@ -50,6 +51,12 @@ class Display {
   // Answers an identifier for removeFrameTickObserver; the observer stays until removed.
   virtual unsigned addFrameTickObserver(FrameTick tick) = 0;
   virtual void removeFrameTickObserver(unsigned identifier) = 0;
+
+  // Puts up a modal prompt over the application's window, for the person to answer; the handler
+  // hears how it went down. None when this display cannot ask a person (nothing is shown then).
+  virtual std::unique_ptr<Prompt> presentPrompt(const PromptContent&, PromptHandler) {
+    return nullptr;
+  }
 
   // Adds the control-socket commands the display answers (the screenshot).
   virtual void addControlCommands(ControlCommandTable& commands) = 0;

@@ -31,6 +31,9 @@ class GtkDisplay final : public Display {
   void animateUntil(dispatch::TimePoint end) override;
   unsigned addFrameTickObserver(FrameTick tick) override;
   void removeFrameTickObserver(unsigned identifier) override;
+  // A GtkPromptWindow over the active scene window (GtkDisplayPrompt.cpp).
+  std::unique_ptr<Prompt> presentPrompt(const PromptContent& content,
+                                        PromptHandler handler) override;
   void addControlCommands(ControlCommandTable& commands) override;
   void runMainLoop(dispatch::MainQueue& queue) override;
 

@@ -30,6 +30,10 @@ class NSBundle final : public NSObject {
   // The file URL of Resources/<name>.<extension>; none when no such regular file exists.
   // Asked anew on every call: nothing is cached.
   std::shared_ptr<NSURL> URLForResource(std::string_view name, std::string_view extension) const;
+  // The value of a key of the bundle's Info resource (Resources/Info.json, one JSON object): an
+  // NSString for a text value; none when the key, the resource or its text is missing, or the
+  // resource is not such an object. Read anew on every call.
+  std::shared_ptr<NSObject> objectForInfoDictionaryKey(std::string_view key) const;
 
  private:
   std::string bundlePath_;
