@@ -1,5 +1,6 @@
 #include "platform/uikit/UIApplicationMain.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -112,6 +113,10 @@ void UIApplicationDeliverOpenedURL(std::shared_ptr<NSURL> url) {
 
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName) {
+  // A write to a pipe whose reader has gone (standard output piped into `grep -m1`, a peer of
+  // the control socket that hung up) fails with EPIPE, which each writer handles, instead of
+  // ending the whole process.
+  std::signal(SIGPIPE, SIG_IGN);
   const auto launchURL = UIApplicationURLFromArguments(argc, argv);
   auto commands = std::make_shared<ControlCommandTable>();
   ControlServer server(commands);

@@ -27,6 +27,7 @@ inline constexpr const char* UIApplicationLaunchOptionsUserActivityTypeKey =
 //     the URL it was launched with (UIApplicationDeliverOpenedURL).
 //  4. Serves the main queue until the process receives SIGINT or SIGTERM, then answers 0.
 // A class that is not registered or of the wrong kind is logged and answers 1 at once.
+// SIGPIPE is ignored from the start, process-wide: a write to a closed pipe fails instead.
 // One instance runs per user: while one runs, a second start hands its URL to it over the control
 // socket and answers 0, or, with no URL to hand over, says that one runs and answers 1. The running
 // instance answers the control commands "open <url>" and "drop <path>".
