@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -61,9 +62,18 @@ std::string setterFor(const std::string& property) {
   return setter;
 }
 
+// A view tag is a whole number from 0 to 2^53 - 1, exact as a JavaScript number; any other
+// number (fractions, negatives, NaN, infinities, 2^64 and beyond) is no tag, and never reaches a
+// conversion to an integer, where it would be undefined.
+std::optional<long> viewTagFromNumber(double number) {
+  constexpr double kLargestTag = 9007199254740991.0;  // 2^53 - 1
+  if (!(number >= 0 && number <= kLargestTag) || std::trunc(number) != number) return std::nullopt;
+  return static_cast<long>(number);
+}
+
 std::optional<long> tagFrom(JSContextRef context, JSValueRef value) {
   if (!JSValueIsNumber(context, value)) return std::nullopt;
-  return static_cast<long>(JSValueToNumber(context, value, nullptr));
+  return viewTagFromNumber(JSValueToNumber(context, value, nullptr));
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -377,8 +387,9 @@ JSObjectRef RCTInstance::makeNativeHooks() {
     std::vector<long> children;
     if (auto list = std::dynamic_pointer_cast<NSArray>(objectFromJSValue(ctx, argument(1)))) {
       for (const Id& item : list->objects()) {
-        if (auto number = std::dynamic_pointer_cast<NSNumber>(item)) {
-          children.push_back(static_cast<long>(number->doubleValue()));
+        auto number = std::dynamic_pointer_cast<NSNumber>(item);
+        if (auto tag = number ? viewTagFromNumber(number->doubleValue()) : std::nullopt) {
+          children.push_back(*tag);
         }
       }
     }

@@ -76,7 +76,9 @@ std::string_view preludeSource() {
   // Elements by tag: the view name, the parent tag and the props (handlers are function props).
   const elements = new Map();
   const checkTag = (tag) => {
-    if (typeof tag !== 'number' || !Number.isInteger(tag)) throw new TypeError('a view tag must be an integer');
+    if (!Number.isSafeInteger(tag) || tag < 0) {
+      throw new TypeError('a view tag must be a whole number from 0 to 2^53 - 1');
+    }
     return tag;
   };
   const propsObject = (props) => (props !== null && typeof props === 'object') ? props : {};

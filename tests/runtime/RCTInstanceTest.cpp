@@ -291,6 +291,35 @@ TEST_F(RCTInstanceViewTest, UnknownViewNamesThrow) {
           "threw \"Nope\" is not a native view of this application"));
 }
 
+TEST_F(RCTInstanceViewTest, TagsOtherThanWholeNumbersFromZeroTo2To53AreATypeError) {
+  const char* tags[] = {"2 ** 64", "2 ** 63",  "2 ** 53",   "-1",  "-(2 ** 64)",
+                        "NaN",     "Infinity", "-Infinity", "1.5", "'5'"};
+  const char* calls[] = {
+      "UIManager.createView(TAG, 'TestPanel', 1, {})",
+      "UIManager.updateView(TAG, 'TestPanel', {})",
+      "UIManager.setChildren(TAG, [])",
+      "UIManager.setChildren(2, [TAG])",
+      "UIManager.removeView(TAG)",
+  };
+  for (const char* tag : tags) {
+    for (const std::string call : calls) {
+      const std::string script = std::string(call).replace(call.find("TAG"), 3, tag);
+      SCOPED_TRACE(script);
+      ASSERT_TRUE(run("try { " + script + "; console.log('outcome: accepted') } catch (e) { " +
+                          "console.log('outcome:', e.name, e.message) }",
+                      "outcome:"));
+      EXPECT_EQ(
+          capture_.count("outcome: TypeError a view tag must be a whole number from 0 to 2^53 - 1"),
+          1u);
+      capture_.clear();
+    }
+  }
+  environment_.runUntilIdle();
+  EXPECT_EQ(ModuleRecorder::shared().texts().size(), 3u);
+  EXPECT_THAT(instance_->viewForTag(2)->subviews(),
+              ElementsAre(instance_->viewForTag(3), instance_->viewForTag(4)));
+}
+
 TEST(RCTInstanceStartTest, WithoutABundleURLNothingRunsAndTheErrorLogSaysSo) {
   TaskEnvironment environment;
   console::Capture capture;
