@@ -385,7 +385,8 @@ JSObjectRef RCTInstance::makeNativeHooks() {
   add("setChildren", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
     auto parent = tagFrom(ctx, argument(0));
     std::vector<long> children;
-    if (auto list = std::dynamic_pointer_cast<NSArray>(objectFromJSValue(ctx, argument(1)))) {
+    if (auto list =
+            std::dynamic_pointer_cast<NSArray>(objectFromJSValue(ctx, argument(1)).object)) {
       for (const Id& item : list->objects()) {
         auto number = std::dynamic_pointer_cast<NSNumber>(item);
         if (auto tag = number ? viewTagFromNumber(number->doubleValue()) : std::nullopt) {

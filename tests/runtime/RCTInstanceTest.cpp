@@ -137,6 +137,99 @@ TEST_F(RCTInstanceTest, WrongArgumentsOfAPromiseMethodRejectItsPromise) {
   EXPECT_TRUE(ModuleRecorder::shared().calls().empty());
 }
 
+// Values that cannot cross to native code, each with the end of its error message.
+struct UnconvertibleValue {
+  const char* value;
+  const char* refusal;
+};
+const UnconvertibleValue kUnconvertibleValues[] = {
+    {"(() => { const o = { a: 1 }; o.self = o; return o; })()", "contains a cycle"},
+    {"(() => { const a = [1]; a.push({ inner: [a] }); return a; })()", "contains a cycle"},
+    {"(() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { let o = {}; for (let i = 0; i < 200000; ++i) o = { o }; return o; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { let a = []; for (let i = 0; i < 512; ++i) a = [a]; return a; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { const a = []; a.length = 2 ** 32 - 1; return a; })()",
+     "holds more than 16777216 values"},
+};
+
+TEST_F(RCTInstanceTest, ACyclicOrTooDeepArgumentOfAVoidMethodIsATypeError) {
+  for (const UnconvertibleValue& c : kUnconvertibleValues) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("try { NativeModules.TestEchoModule.keep(") + c.value +
+                        "); console.log('no error') } catch (e) { console.log(e.name, e.message) }",
+                    std::string("TypeError TestEchoModule.keep(): argument 1 ") + c.refusal));
+  }
+  EXPECT_EQ(capture_.count("no error"), 0u);
+  EXPECT_TRUE(ModuleRecorder::shared().calls().empty());
+}
+
+TEST_F(RCTInstanceTest, ACyclicOrTooDeepArgumentOfAPromiseMethodRejectsItsPromise) {
+  for (const UnconvertibleValue& c : kUnconvertibleValues) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.hold(") + c.value +
+                        ").then(() => console.log('resolved'),"
+                        " e => console.log('rejected', e.name, e.code, e.message));",
+                    std::string("rejected TypeError INVALID_ARGUMENT TestEchoModule.hold(): "
+                                "argument 1 ") +
+                        c.refusal));
+  }
+  EXPECT_EQ(capture_.count("resolved"), 0u);
+}
+
+TEST_F(RCTInstanceTest, SharedAndDeepButFiniteArgumentsArriveWhole) {
+  struct Case {
+    const char* value;
+    const char* received;
+  } cases[] = {
+      {"(() => { const s = { x: 1 }; return [s, { s }, s]; })()",
+       R"([{"x":1},{"s":{"x":1}},{"x":1}])"},
+      {"[1, , undefined, null, () => 1, 'x']", R"([1,null,null,null,null,"x"])"},
+      {"{ a: undefined, b: () => 1, c: [true] }", R"({"c":[true]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.hold(") + c.value +
+                        ").then(v => console.log('held', JSON.stringify(v)),"
+                        " e => console.log('rejected', e.message));",
+                    std::string("held ") + c.received));
+  }
+  EXPECT_TRUE(
+      run("let deep = [7]; for (let i = 1; i < 512; ++i) deep = [deep];"
+          "NativeModules.TestEchoModule.hold(deep).then(v => {"
+          "  let depth = 0; for (; Array.isArray(v); v = v[0]) ++depth;"
+          "  console.log('depth', depth, 'holds', v); });",
+          "depth 512 holds 7"));
+}
+
+TEST_F(RCTInstanceTest, ABindingTakesOnlyTheArgumentsItDeclares) {
+  struct Case {
+    const char* call;
+    const char* outcome;
+  } cases[] = {
+      {"poke((() => { const o = {}; o.self = o; return o; })())", "outcome: undefined"},
+      {"poke((() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })())",
+       "outcome: undefined"},
+      {"ping('p', (() => { const o = {}; o.self = o; return o; })())", "outcome: undefined"},
+      {"ping((() => { const o = {}; o.self = o; return o; })())",
+       "outcome: TypeError TestTurboModule.ping(): argument 1 contains a cycle"},
+      {"ping((() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })())",
+       "outcome: TypeError TestTurboModule.ping(): argument 1 is nested deeper than 512 levels"},
+  };
+  const auto module = std::string("TurboModuleRegistry.getEnforcing('TestTurboModule').");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_TRUE(run("try { console.log('outcome:', String(" + module + c.call +
+                        ")) } catch (e) { console.log('outcome:', e.name, e.message) }",
+                    c.outcome));
+  }
+  ASSERT_TRUE(environment_.runUntil([] { return ModuleRecorder::shared().calls().size() >= 3; }));
+  EXPECT_THAT(ModuleRecorder::shared().texts(),
+              ElementsAre("poked with 0", "poked with 0", "ping p"));
+}
+
 TEST_F(RCTInstanceTest, JavaScriptFailuresAreLoggedAndTheRuntimeKeepsServing) {
   struct Case {
     const char* script;
