@@ -527,12 +527,17 @@ void RCTInstance::removeViewOnMain(long tag) {
 }
 
 void RCTInstance::forgetViewTree(const std::shared_ptr<UIView>& view) {
-  if (auto it = views_.find(view->tag()); it != views_.end() && it->second.view == view) {
-    it->second.alive->store(false);
-    views_.erase(it);
+  // A tree may be as deep as JavaScript makes it: the walk keeps its own stack.
+  std::vector<std::shared_ptr<UIView>> pending{view};
+  while (!pending.empty()) {
+    std::shared_ptr<UIView> current = std::move(pending.back());
+    pending.pop_back();
+    if (auto it = views_.find(current->tag()); it != views_.end() && it->second.view == current) {
+      it->second.alive->store(false);
+      views_.erase(it);
+    }
+    pending.insert(pending.end(), current->subviews().begin(), current->subviews().end());
   }
-  for (const auto& child : std::vector<std::shared_ptr<UIView>>(view->subviews()))
-    forgetViewTree(child);
 }
 
 }  // namespace rn

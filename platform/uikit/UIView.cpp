@@ -2,11 +2,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "platform/dispatch/Dispatch.h"
 
+UIView::~UIView() {
+  // Subviews that only this view holds go with it. They are let go one by one from a list of our
+  // own, each after its own subviews joined the list, so that the depth of a tree never becomes
+  // depth of recursion. A subview that something else still holds keeps its subviews.
+  std::vector<std::shared_ptr<UIView>> releasing = std::move(subviews_);
+  while (!releasing.empty()) {
+    std::shared_ptr<UIView> view = std::move(releasing.back());
+    releasing.pop_back();
+    if (view.use_count() == 1) {
+      std::move(view->subviews_.begin(), view->subviews_.end(), std::back_inserter(releasing));
+      view->subviews_.clear();
+    }
+  }
+}
+
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
   if (!view || view.get() == this) return;
+  // A view never goes inside its own subtree: the tree would own itself. Only a view with
+  // subviews can be an ancestor, so building a deep tree stays linear.
+  if (!view->subviews_.empty()) {
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+      if (ancestor == view) return;
+    }
+  }
   view->removeFromSuperview();
   view->superview_ = std::static_pointer_cast<UIView>(shared_from_this());
   subviews_.push_back(view);

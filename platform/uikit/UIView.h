@@ -14,11 +14,12 @@
 // application and the UI runtime set on it, so that it can be inspected. Main thread only.
 //
 // Ownership: a view owns its subviews and its interactions; a subview refers to its superview
-// weakly.
+// weakly. Trees of any depth are released without recursion.
 class UIView : public UIResponder {
  public:
   UIView() : UIView(CGRectZero) {}
   explicit UIView(CGRect frame) : frame_(frame) {}
+  ~UIView() override;
 
   CGRect frame() const { return frame_; }
   virtual void setFrame(CGRect frame) { frame_ = frame; }
@@ -34,7 +35,8 @@ class UIView : public UIResponder {
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
-  // Adds the view at the end of the subviews, taking it from its former superview.
+  // Adds the view at the end of the subviews, taking it from its former superview. The view
+  // itself and its ancestors are not added (the tree would own itself).
   void addSubview(const std::shared_ptr<UIView>& view);
   void removeFromSuperview();
   const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }

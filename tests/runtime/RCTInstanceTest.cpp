@@ -377,6 +377,82 @@ TEST_F(RCTInstanceViewTest, EventsOfARemovedViewAreDropped) {
   EXPECT_EQ(capture_.count("poke"), 0u);
 }
 
+TEST_F(RCTInstanceViewTest, ADeepChainIsRemovedWhole) {
+  // Deep enough that one stack frame per level would overflow the main thread's stack. The chain
+  // is made from its bottom up, so its tags fall from the top to the bottom: a removal that looks
+  // for children by scanning the elements in the order they were made would need one scan per
+  // level.
+  constexpr long kDepth = 100000;
+  constexpr long kBottom = 100;
+  constexpr long kTop = kBottom + kDepth - 1;
+  ASSERT_TRUE(run("for (let t = " + std::to_string(kBottom) + "; t <= " + std::to_string(kTop) +
+                      "; ++t) {"
+                      "  UIManager.createView(t, 'TestPanel', 1, {});"
+                      "  if (t > " +
+                      std::to_string(kBottom) +
+                      ") UIManager.setChildren(t, [t - 1]);"
+                      "}"
+                      "UIManager.setChildren(4, [" +
+                      std::to_string(kTop) + "]); console.log('chained');",
+                  "chained"));
+  ASSERT_TRUE(environment_.runUntil(
+      [&] {
+        auto top = instance_->viewForTag(kTop);
+        return top && top->superview();
+      },
+      std::chrono::seconds(120)));
+  std::weak_ptr<UIView> bottom = instance_->viewForTag(kBottom);
+  ASSERT_FALSE(bottom.expired());
+
+  ASSERT_TRUE(run("UIManager.removeView(" + std::to_string(kTop) + "); console.log('removed');",
+                  "removed"));
+  ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(kBottom) == nullptr; }));
+  EXPECT_EQ(instance_->viewForTag(kTop), nullptr);
+  EXPECT_TRUE(bottom.expired());
+  EXPECT_THAT(instance_->viewForTag(4)->subviews(), ::testing::IsEmpty());
+  EXPECT_NE(instance_->viewForTag(3), nullptr);
+}
+
+TEST_F(RCTInstanceViewTest, AViewMovedAwayOutlivesItsFormerParent) {
+  ASSERT_TRUE(
+      run("UIManager.createView(5, 'TestPanel', 1, { onPoke: log('moved') });"
+          "UIManager.setChildren(1, [5]);"
+          "UIManager.setChildren(5, [3]);"
+          "UIManager.removeView(2);"
+          "console.log('rearranged');",
+          "rearranged"));
+  ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(2) == nullptr; }));
+  ASSERT_NE(panel(3), nullptr);
+  EXPECT_EQ(panel(3)->superview(), instance_->viewForTag(5));
+  EXPECT_THAT(root_->subviews(), ElementsAre(instance_->viewForTag(5)));
+  panel(3)->onPoke(nullptr);
+  EXPECT_TRUE(waitForLog("poke moved 5 null"));
+  EXPECT_EQ(capture_.count("poke inner 3 null"), 1u);
+  EXPECT_EQ(capture_.count("poke outer"), 0u);
+}
+
+TEST_F(RCTInstanceViewTest, AViewCannotBecomeAChildOfItselfOrOfItsDescendants) {
+  // Root 1 holds 2; 2 holds 3 and 4.
+  const char* calls[] = {"setChildren(2, [2])", "setChildren(3, [2])", "setChildren(4, [1])",
+                         "setChildren(3, [4, 2])"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(run(std::string("try { UIManager.") + call +
+                        "; console.log('outcome: accepted') } catch (e) {"
+                        " console.log('outcome:', e.name, e.message) }",
+                    "outcome:"));
+    EXPECT_EQ(capture_.count("cannot become a child of itself or of its own descendant"), 1u);
+    capture_.clear();
+  }
+  environment_.runUntilIdle();
+  EXPECT_THAT(root_->subviews(), ElementsAre(instance_->viewForTag(2)));
+  EXPECT_THAT(instance_->viewForTag(2)->subviews(),
+              ElementsAre(instance_->viewForTag(3), instance_->viewForTag(4)));
+  // Events still bubble up and end at the root.
+  panel(3)->onPoke(nullptr);
+  EXPECT_TRUE(waitForLog("poke outer 2 null"));
+}
+
 TEST_F(RCTInstanceViewTest, UnknownViewNamesThrow) {
   EXPECT_TRUE(
       run("try { UIManager.createView(9, 'Nope', 1, {}) } catch (e) { console.log('threw', "
