@@ -14,7 +14,7 @@ UIView::~UIView() {
   while (!releasing.empty()) {
     std::shared_ptr<UIView> view = std::move(releasing.back());
     releasing.pop_back();
-    if (view.use_count() == 1) {
+    if (view && view.use_count() == 1) {
       std::move(view->subviews_.begin(), view->subviews_.end(), std::back_inserter(releasing));
       view->subviews_.clear();
     }
@@ -25,24 +25,39 @@ void UIView::addSubview(const std::shared_ptr<UIView>& view) {
   if (!view || view.get() == this) return;
   // A view never goes inside its own subtree: the tree would own itself. Only a view with
   // subviews can be an ancestor, so building a deep tree stays linear.
-  if (!view->subviews_.empty()) {
+  if (view->subviews_.size() > view->emptyPlaces_) {
     for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
       if (ancestor == view) return;
     }
   }
   view->removeFromSuperview();
   view->superview_ = std::static_pointer_cast<UIView>(shared_from_this());
+  view->placeInSuperview_ = subviews_.size();
   subviews_.push_back(view);
+}
+
+const std::vector<std::shared_ptr<UIView>>& UIView::subviews() const {
+  if (emptyPlaces_ > 0) closeGaps();
+  return subviews_;
+}
+
+void UIView::closeGaps() const {
+  std::erase(subviews_, nullptr);
+  for (std::size_t place = 0; place < subviews_.size(); ++place)
+    subviews_[place]->placeInSuperview_ = place;
+  emptyPlaces_ = 0;
 }
 
 void UIView::removeFromSuperview() {
   auto parent = superview_.lock();
   superview_.reset();
   if (!parent) return;
-  auto& siblings = parent->subviews_;
-  siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                [this](const auto& v) { return v.get() == this; }),
-                 siblings.end());
+  auto& places = parent->subviews_;
+  if (placeInSuperview_ >= places.size() || places[placeInSuperview_].get() != this) return;
+  // The last reference may be the superview's: the place is emptied last thing.
+  std::shared_ptr<UIView> self = std::move(places[placeInSuperview_]);
+  ++parent->emptyPlaces_;
+  if (parent->emptyPlaces_ > places.size() / 2) parent->closeGaps();
 }
 
 void UIView::addInteraction(const std::shared_ptr<UIInteraction>& interaction) {

@@ -39,7 +39,8 @@ class UIView : public UIResponder {
   // itself and its ancestors are not added (the tree would own itself).
   void addSubview(const std::shared_ptr<UIView>& view);
   void removeFromSuperview();
-  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+  // In order, back to front.
+  const std::vector<std::shared_ptr<UIView>>& subviews() const;
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
 
   void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
@@ -62,7 +63,15 @@ class UIView : public UIResponder {
   bool hidden_ = false;
   std::optional<UIColor> backgroundColor_;
   long tag_ = 0;
-  std::vector<std::shared_ptr<UIView>> subviews_;
+  // Drops the places that removed subviews left empty, and renumbers the others.
+  void closeGaps() const;
+
+  // A removed subview leaves an empty place behind, and the places are closed when the subviews
+  // are next read (or when they are mostly empty), so that a removal from a view with many
+  // subviews does not move them all. Each subview knows its place.
+  mutable std::vector<std::shared_ptr<UIView>> subviews_;
+  mutable std::size_t emptyPlaces_ = 0;
+  mutable std::size_t placeInSuperview_ = 0;
   std::weak_ptr<UIView> superview_;
   std::vector<std::shared_ptr<UIInteraction>> interactions_;
 };

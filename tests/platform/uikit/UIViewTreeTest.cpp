@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,49 @@ TEST(UIViewTreeTest, AViewMovesIntoASiblingsSubtree) {
   EXPECT_THAT(a->subviews(), ElementsAre(c));
   EXPECT_THAT(d->subviews(), ElementsAre(b));
   EXPECT_EQ(b->superview(), d);
+}
+
+TEST(UIViewTreeTest, SubviewsKeepTheirOrderThroughRemovalsAndAdditions) {
+  // Adds new views, moves views to the front end, removes views (from the front, the end and the
+  // middle), in a fixed pseudo-random sequence checked against a plain list. The subviews are
+  // read only now and then, so that removals pile up between reads.
+  auto parent = std::make_shared<UIView>();
+  auto other = std::make_shared<UIView>();
+  std::vector<std::shared_ptr<UIView>> expected;
+  std::uint32_t state = 12345;
+  auto next = [&](std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  };
+  for (int step = 0; step < 5000; ++step) {
+    const auto choice = next(10);
+    if (expected.empty() || choice < 4) {
+      auto view = std::make_shared<UIView>();
+      parent->addSubview(view);
+      expected.push_back(view);
+    } else if (choice < 8) {
+      const auto at = expected.begin() + next(static_cast<std::uint32_t>(expected.size()));
+      (*at)->removeFromSuperview();
+      EXPECT_EQ((*at)->superview(), nullptr);
+      expected.erase(at);
+    } else if (choice < 9) {
+      const auto at = expected.begin() + next(static_cast<std::uint32_t>(expected.size()));
+      auto view = *at;
+      parent->addSubview(view);  // to the end
+      expected.erase(at);
+      expected.push_back(view);
+    } else {
+      const auto at = expected.begin() + next(static_cast<std::uint32_t>(expected.size()));
+      other->addSubview(*at);  // taken by another view
+      EXPECT_EQ((*at)->superview(), other);
+      expected.erase(at);
+    }
+    if (step % 7 == 0) {
+      ASSERT_EQ(parent->subviews(), expected) << "after step " << step;
+    }
+  }
+  EXPECT_EQ(parent->subviews(), expected);
+  for (const auto& view : expected) EXPECT_EQ(view->superview(), parent);
 }
 
 }  // namespace
