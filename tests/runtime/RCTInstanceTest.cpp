@@ -385,28 +385,33 @@ TEST_F(RCTInstanceViewTest, ADeepChainIsRemovedWhole) {
   constexpr long kDepth = 100000;
   constexpr long kBottom = 100;
   constexpr long kTop = kBottom + kDepth - 1;
-  ASSERT_TRUE(run("for (let t = " + std::to_string(kBottom) + "; t <= " + std::to_string(kTop) +
-                      "; ++t) {"
-                      "  UIManager.createView(t, 'TestPanel', 1, {});"
-                      "  if (t > " +
-                      std::to_string(kBottom) +
-                      ") UIManager.setChildren(t, [t - 1]);"
-                      "}"
-                      "UIManager.setChildren(4, [" +
-                      std::to_string(kTop) + "]); console.log('chained');",
-                  "chained"));
+  // 200,000 calls and as many main-queue tasks take a while in the sanitizer builds.
+  constexpr auto kLimit = std::chrono::minutes(4);
+  instance_->evaluateScript("for (let t = " + std::to_string(kBottom) +
+                                "; t <= " + std::to_string(kTop) +
+                                "; ++t) {"
+                                "  UIManager.createView(t, 'TestPanel', 1, {});"
+                                "  if (t > " +
+                                std::to_string(kBottom) +
+                                ") UIManager.setChildren(t, [t - 1]);"
+                                "}"
+                                "UIManager.setChildren(4, [" +
+                                std::to_string(kTop) + "]); console.log('chained');",
+                            "/bundle/chain.js");
+  ASSERT_TRUE(environment_.runUntil([&] { return capture_.count("chained") > 0; }, kLimit));
   ASSERT_TRUE(environment_.runUntil(
       [&] {
         auto top = instance_->viewForTag(kTop);
         return top && top->superview();
       },
-      std::chrono::seconds(120)));
+      kLimit));
   std::weak_ptr<UIView> bottom = instance_->viewForTag(kBottom);
   ASSERT_FALSE(bottom.expired());
 
-  ASSERT_TRUE(run("UIManager.removeView(" + std::to_string(kTop) + "); console.log('removed');",
-                  "removed"));
-  ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(kBottom) == nullptr; }));
+  instance_->evaluateScript("UIManager.removeView(" + std::to_string(kTop) + ");",
+                            "/bundle/chain.js");
+  ASSERT_TRUE(
+      environment_.runUntil([&] { return instance_->viewForTag(kBottom) == nullptr; }, kLimit));
   EXPECT_EQ(instance_->viewForTag(kTop), nullptr);
   EXPECT_TRUE(bottom.expired());
   EXPECT_THAT(instance_->viewForTag(4)->subviews(), ::testing::IsEmpty());
