@@ -382,6 +382,11 @@ TEST_F(RCTInstanceViewTest, ADeepChainIsRemovedWhole) {
   // is made from its bottom up, so its tags fall from the top to the bottom: a removal that looks
   // for children by scanning the elements in the order they were made would need one scan per
   // level.
+#if defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer the hundreds of thousands of calls and main-queue tasks that build the
+  // chain take longer than a test may; the threads involved are those of the other view tests.
+  GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
   constexpr long kDepth = 100000;
   constexpr long kBottom = 100;
   constexpr long kTop = kBottom + kDepth - 1;
