@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -68,9 +69,18 @@ std::string setterFor(const std::string& property) {
   return setter;
 }
 
+// A view tag is a whole number from 0 to 2^53 - 1, exact as a JavaScript number; any other
+// number (fractions, negatives, NaN, infinities, 2^64 and beyond) is no tag, and never reaches a
+// conversion to an integer, where it would be undefined.
+std::optional<long> viewTagFromNumber(double number) {
+  constexpr double kLargestTag = 9007199254740991.0;  // 2^53 - 1
+  if (!(number >= 0 && number <= kLargestTag) || std::trunc(number) != number) return std::nullopt;
+  return static_cast<long>(number);
+}
+
 std::optional<long> tagFrom(JSContextRef context, JSValueRef value) {
   if (!JSValueIsNumber(context, value)) return std::nullopt;
-  return static_cast<long>(JSValueToNumber(context, value, nullptr));
+  return viewTagFromNumber(JSValueToNumber(context, value, nullptr));
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -417,10 +427,12 @@ JSObjectRef RCTInstance::makeNativeHooks() {
   add("setChildren", [](RCTInstance& self, JSContextRef ctx, auto argument, JSValueRef*) {
     auto parent = tagFrom(ctx, argument(0));
     std::vector<long> children;
-    if (auto list = std::dynamic_pointer_cast<NSArray>(objectFromJSValue(ctx, argument(1)))) {
+    if (auto list =
+            std::dynamic_pointer_cast<NSArray>(objectFromJSValue(ctx, argument(1)).object)) {
       for (const Id& item : list->objects()) {
-        if (auto number = std::dynamic_pointer_cast<NSNumber>(item)) {
-          children.push_back(static_cast<long>(number->doubleValue()));
+        auto number = std::dynamic_pointer_cast<NSNumber>(item);
+        if (auto tag = number ? viewTagFromNumber(number->doubleValue()) : std::nullopt) {
+          children.push_back(*tag);
         }
       }
     }
@@ -577,13 +589,18 @@ void RCTInstance::removeViewOnMain(long tag) {
 }
 
 void RCTInstance::forgetViewTree(const std::shared_ptr<UIView>& view) {
-  if (auto it = views_.find(view->tag()); it != views_.end() && it->second.view == view) {
-    it->second.alive->store(false);
-    layout_.forget(it->first);
-    views_.erase(it);
+  // A tree may be as deep as JavaScript makes it: the walk keeps its own stack.
+  std::vector<std::shared_ptr<UIView>> pending{view};
+  while (!pending.empty()) {
+    std::shared_ptr<UIView> current = std::move(pending.back());
+    pending.pop_back();
+    if (auto it = views_.find(current->tag()); it != views_.end() && it->second.view == current) {
+      it->second.alive->store(false);
+      layout_.forget(it->first);
+      views_.erase(it);
+    }
+    pending.insert(pending.end(), current->subviews().begin(), current->subviews().end());
   }
-  for (const auto& child : std::vector<std::shared_ptr<UIView>>(view->subviews()))
-    forgetViewTree(child);
 }
 
 }  // namespace rn

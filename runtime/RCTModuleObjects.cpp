@@ -1,5 +1,6 @@
 #include "runtime/RCTModuleObjects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/foundation/NSBlock.h"
@@ -90,7 +91,13 @@ JSValueRef callExportedMethod(const std::shared_ptr<JSExecutor>& executor,
           context, method, exception,
           qualifiedName + "(): argument " + std::to_string(i + 1) + " " + mismatch);
     }
-    objects.push_back(objectFromJSValue(context, arguments[i]));
+    ConvertedObject argument = objectFromJSValue(context, arguments[i]);
+    if (!argument.converted()) {
+      return refuseArguments(
+          context, method, exception,
+          qualifiedName + "(): argument " + std::to_string(i + 1) + " " + argument.refusal);
+    }
+    objects.push_back(std::move(argument.object));
   }
 
   JSObjectRef promise = nullptr;
@@ -158,17 +165,27 @@ JSObjectRef makeTurboModuleObject(const std::shared_ptr<JSExecutor>& executor,
   std::weak_ptr<JSExecutor> weakExecutor = executor;
   for (const auto& [name, metadata] : binding->methodMap_) {
     auto invoker = metadata.invoker;
+    const std::size_t declared = metadata.argCount;
     auto function = makeHostFunction(
         context, name,
-        [weakExecutor, binding, invoker](JSContextRef ctx, JSObjectRef, std::size_t count,
-                                         const JSValueRef arguments[], JSValueRef*) -> JSValueRef {
+        [weakExecutor, binding, invoker, declared](JSContextRef ctx, JSObjectRef, std::size_t count,
+                                                   const JSValueRef arguments[],
+                                                   JSValueRef* exception) -> JSValueRef {
           auto self = weakExecutor.lock();
           if (!self) return JSValueMakeUndefined(ctx);
+          // Arguments beyond those the method declares are never looked at.
+          const std::size_t given = std::min(count, declared);
           std::vector<jsi::Value> values;
-          values.reserve(count);
-          for (std::size_t i = 0; i < count; ++i) values.emplace_back(*self, arguments[i]);
-          jsi::Value result = invoker(*self, *binding, values.data(), values.size());
-          return result.toEngineValue(ctx);
+          values.reserve(given);
+          for (std::size_t i = 0; i < given; ++i) values.emplace_back(*self, arguments[i]);
+          try {
+            jsi::Value result = invoker(*self, *binding, values.data(), values.size());
+            return result.toEngineValue(ctx);
+          } catch (const jsi::JSError& error) {
+            *exception =
+                makeError(ctx, error.what(), error.kind() == jsi::JSError::Kind::TypeError);
+            return JSValueMakeUndefined(ctx);
+          }
         });
     setProperty(context, object, name, function);
   }

@@ -32,7 +32,14 @@ jsi::Value ObjCTurboModule::invokeObjCMethod(jsi::Runtime& runtime,
   objects.reserve(count);
   JSGlobalContextRef context = runtime.globalContext();
   for (std::size_t i = 0; i < count; ++i) {
-    objects.push_back(rn::objectFromJSValue(context, arguments[i].toEngineValue(context)));
+    rn::ConvertedObject argument =
+        rn::objectFromJSValue(context, arguments[i].toEngineValue(context));
+    if (!argument.converted()) {
+      throw jsi::JSError(jsi::JSError::Kind::TypeError, name_ + "." + methodName + "(): argument " +
+                                                            std::to_string(i + 1) + " " +
+                                                            argument.refusal);
+    }
+    objects.push_back(std::move(argument.object));
   }
   Id instance = instance_;
   std::string sel(selector);

@@ -41,7 +41,8 @@ enum TurboModuleMethodValueKind {
 };
 
 // The base of every binding. The runtime exposes each entry of methodMap_ to JavaScript as a
-// function of the module object; calling it calls the entry's host function with the arguments.
+// function of the module object; calling it calls the entry's host function with the arguments,
+// as many as the entry's argCount at most (fewer when fewer are given).
 class TurboModule {
  public:
   using HostFunction = jsi::Value (*)(jsi::Runtime& runtime, TurboModule& turboModule,
@@ -83,7 +84,8 @@ class ObjCTurboModule : public TurboModule {
 
   // Calls the instance's method. With the void kind the call is queued on the module's method
   // queue and undefined is answered at once. Other kinds are not used by this application's
-  // bindings and answer undefined after logging.
+  // bindings and answer undefined after logging. An argument that cannot become an object (see
+  // rn::objectFromJSValue) throws a jsi::JSError of the TypeError kind, and nothing is called.
   jsi::Value invokeObjCMethod(jsi::Runtime& runtime, TurboModuleMethodValueKind valueKind,
                               const std::string& methodName, std::string_view selector,
                               const jsi::Value* arguments, std::size_t count);

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIApplicationMain.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -171,6 +172,10 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
                       std::string_view delegateClassName) {
   // First, so that a signal at any moment from here on ends the process in order, with 0.
   UIApplicationWatchTerminationSignals();
+  // A write to a pipe whose reader has gone (standard output piped into `grep -m1`, a peer of
+  // the control socket that hung up) fails with EPIPE, which each writer handles, instead of
+  // ending the whole process.
+  std::signal(SIGPIPE, SIG_IGN);
   const auto launchURL = UIApplicationURLFromArguments(argc, argv);
   auto commands = std::make_shared<ControlCommandTable>();
   ControlServer server(commands);

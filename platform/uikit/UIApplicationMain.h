@@ -37,10 +37,10 @@ inline constexpr const char* UIApplicationLaunchOptionsUserActivityKey =
 //     finish, waiting ones are dropped), before any exit handler can destroy what its workers use.
 // A class that is not registered or of the wrong kind is logged and answers 1 at once.
 // The termination signals are watched from its first step on
-// (UIApplicationWatchTerminationSignals). One instance runs per user: while one runs, a second
-// start hands its URL to it over the control socket and answers 0, or, with no URL to hand over,
-// says that one runs and answers 1. The running instance answers the control commands "open <url>"
-// and "drop <path>".
+// (UIApplicationWatchTerminationSignals), and SIGPIPE is ignored process-wide: a write to a closed
+// pipe fails instead. One instance runs per user: while one runs, a second start hands its URL to
+// it over the control socket and answers 0, or, with no URL to hand over, says that one runs and
+// answers 1. The running instance answers the control commands "open <url>" and "drop <path>".
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName,
                       std::string_view delegateClassName);
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/uikit/UIDropInteraction.h"
 #include "platform/uikit/UIDropSimulator.h"
@@ -12,14 +13,19 @@ namespace uikit {
 
 std::shared_ptr<UIView> firstDropTarget(const std::shared_ptr<UIView>& root,
                                         std::optional<long> tag) {
-  if (!root) return nullptr;
-  if (!tag || root->tag() == *tag) {
-    for (const auto& interaction : root->interactions()) {
-      if (std::dynamic_pointer_cast<UIDropInteraction>(interaction)) return root;
+  // Depth first, a view before its subviews and subviews in order, with a stack of its own: the
+  // tree may be as deep as the JavaScript application makes it.
+  std::vector<std::shared_ptr<UIView>> pending;
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    std::shared_ptr<UIView> view = std::move(pending.back());
+    pending.pop_back();
+    if (!tag || view->tag() == *tag) {
+      for (const auto& interaction : view->interactions()) {
+        if (std::dynamic_pointer_cast<UIDropInteraction>(interaction)) return view;
+      }
     }
-  }
-  for (const auto& child : root->subviews()) {
-    if (auto target = firstDropTarget(child, tag)) return target;
+    pending.insert(pending.end(), view->subviews().rbegin(), view->subviews().rend());
   }
   return nullptr;
 }

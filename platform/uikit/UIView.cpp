@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/display/Display.h"
@@ -42,7 +43,7 @@ AxisSpan resizeAxis(AxisSpan span, CGFloat oldLength, CGFloat newLength, bool fl
 
 void UIView::resizeSubviews(CGSize oldSize) {
   const CGSize newSize = frame_.size;
-  for (const auto& subview : std::vector<std::shared_ptr<UIView>>(subviews_)) {
+  for (const auto& subview : std::vector<std::shared_ptr<UIView>>(subviews())) {
     const unsigned mask = subview->autoresizingMask_;
     if (mask == UIViewAutoresizingNone) continue;
     CGRect frame = subview->frame_;
@@ -69,22 +70,59 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
   setNeedsDisplay();
 }
 
+UIView::~UIView() {
+  // Subviews that only this view holds go with it. They are let go one by one from a list of our
+  // own, each after its own subviews joined the list, so that the depth of a tree never becomes
+  // depth of recursion. A subview that something else still holds keeps its subviews.
+  std::vector<std::shared_ptr<UIView>> releasing = std::move(subviews_);
+  while (!releasing.empty()) {
+    std::shared_ptr<UIView> view = std::move(releasing.back());
+    releasing.pop_back();
+    if (view && view.use_count() == 1) {
+      std::move(view->subviews_.begin(), view->subviews_.end(), std::back_inserter(releasing));
+      view->subviews_.clear();
+    }
+  }
+}
+
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
   if (!view || view.get() == this) return;
+  // A view never goes inside its own subtree: the tree would own itself. Only a view with
+  // subviews can be an ancestor, so building a deep tree stays linear.
+  if (view->subviews_.size() > view->emptyPlaces_) {
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+      if (ancestor == view) return;
+    }
+  }
   view->removeFromSuperview();
   view->superview_ = std::static_pointer_cast<UIView>(shared_from_this());
+  view->placeInSuperview_ = subviews_.size();
   subviews_.push_back(view);
   setNeedsDisplay();
+}
+
+const std::vector<std::shared_ptr<UIView>>& UIView::subviews() const {
+  if (emptyPlaces_ > 0) closeGaps();
+  return subviews_;
+}
+
+void UIView::closeGaps() const {
+  std::erase(subviews_, nullptr);
+  for (std::size_t place = 0; place < subviews_.size(); ++place)
+    subviews_[place]->placeInSuperview_ = place;
+  emptyPlaces_ = 0;
 }
 
 void UIView::removeFromSuperview() {
   auto parent = superview_.lock();
   superview_.reset();
   if (!parent) return;
-  auto& siblings = parent->subviews_;
-  siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                [this](const auto& v) { return v.get() == this; }),
-                 siblings.end());
+  auto& places = parent->subviews_;
+  if (placeInSuperview_ >= places.size() || places[placeInSuperview_].get() != this) return;
+  // The last reference may be the superview's: the place is emptied last thing.
+  std::shared_ptr<UIView> self = std::move(places[placeInSuperview_]);
+  ++parent->emptyPlaces_;
+  if (parent->emptyPlaces_ > places.size() / 2) parent->closeGaps();
   setNeedsDisplay();
 }
 

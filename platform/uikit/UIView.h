@@ -16,7 +16,7 @@
 // every change that shows. Main thread only.
 //
 // Ownership: a view owns its subviews and its interactions; a subview refers to its superview
-// weakly.
+// weakly. Trees of any depth are released without recursion.
 // How a view's frame follows a change of its superview's size: the flexible parts share the
 // change equally, the others keep their lengths. None of them: the frame stays as it is.
 enum UIViewAutoresizing : unsigned {
@@ -33,6 +33,7 @@ class UIView : public UIResponder {
  public:
   UIView() : UIView(CGRectZero) {}
   explicit UIView(CGRect frame) : frame_(frame) {}
+  ~UIView() override;
 
   CGRect frame() const { return frame_; }
   // A change of size resizes the subviews by their autoresizing masks, then calls layoutSubviews.
@@ -54,10 +55,12 @@ class UIView : public UIResponder {
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
-  // Adds the view at the end of the subviews, taking it from its former superview.
+  // Adds the view at the end of the subviews, taking it from its former superview. The view
+  // itself and its ancestors are not added (the tree would own itself).
   void addSubview(const std::shared_ptr<UIView>& view);
   void removeFromSuperview();
-  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+  // In order, back to front.
+  const std::vector<std::shared_ptr<UIView>>& subviews() const;
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
 
   void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
@@ -98,7 +101,15 @@ class UIView : public UIResponder {
   bool hidden_ = false;
   std::optional<UIColor> backgroundColor_;
   long tag_ = 0;
-  std::vector<std::shared_ptr<UIView>> subviews_;
+  // Drops the places that removed subviews left empty, and renumbers the others.
+  void closeGaps() const;
+
+  // A removed subview leaves an empty place behind, and the places are closed when the subviews
+  // are next read (or when they are mostly empty), so that a removal from a view with many
+  // subviews does not move them all. Each subview knows its place.
+  mutable std::vector<std::shared_ptr<UIView>> subviews_;
+  mutable std::size_t emptyPlaces_ = 0;
+  mutable std::size_t placeInSuperview_ = 0;
   std::weak_ptr<UIView> superview_;
   std::vector<std::shared_ptr<UIInteraction>> interactions_;
 };

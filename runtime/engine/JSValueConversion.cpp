@@ -1,5 +1,8 @@
 #include "runtime/engine/JSValueConversion.h"
 
+#include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/NSArray.h"
@@ -115,12 +118,16 @@ std::string stringFromJSValue(JSContextRef context, JSValueRef value) {
   return stringFromJSString(holder.get());
 }
 
-Id objectFromJSValue(JSContextRef context, JSValueRef value) {
-  if (value == nullptr) return nullptr;
+namespace {
+
+// A value that needs no walk (anything but an array or a plain object), converted; none for an
+// array or object, which the walk takes apart.
+std::optional<Id> scalarFromJSValue(JSContextRef context, JSValueRef value) {
+  if (value == nullptr) return Id();
   switch (JSValueGetType(context, value)) {
     case kJSTypeUndefined:
     case kJSTypeNull:
-      return nullptr;
+      return Id();
     case kJSTypeBoolean:
       return NSNumber::numberWithBool(JSValueToBoolean(context, value));
     case kJSTypeNumber:
@@ -131,29 +138,114 @@ Id objectFromJSValue(JSContextRef context, JSValueRef value) {
       break;
   }
   JSObjectRef object = JSValueToObject(context, value, nullptr);
-  if (object == nullptr || JSObjectIsFunction(context, object)) return nullptr;
-  if (JSValueIsArray(context, value)) {
-    JSStringHolder lengthName("length");
-    const auto length = static_cast<unsigned>(JSValueToNumber(
-        context, JSObjectGetProperty(context, object, lengthName.get(), nullptr), nullptr));
-    std::vector<Id> items;
-    items.reserve(length);
-    for (unsigned i = 0; i < length; ++i) {
-      Id item = objectFromJSValue(context, JSObjectGetPropertyAtIndex(context, object, i, nullptr));
-      items.push_back(item ? item : NSNull::null());
+  if (object == nullptr || JSObjectIsFunction(context, object)) return Id();
+  return std::nullopt;
+}
+
+// One array or object being converted: its elements or properties so far, and the next to read.
+// The object stays protected from the collector while it is on the walk's stack: a getter run
+// by the walk may drop the last reference to it from JavaScript.
+class ContainerFrame {
+ public:
+  ContainerFrame(JSContextRef context, JSObjectRef object, bool isArray)
+      : context_(context), object_(object), isArray_(isArray) {
+    JSValueProtect(context_, object_);
+    if (isArray_) {
+      JSStringHolder lengthName("length");
+      const double length = JSValueToNumber(
+          context_, JSObjectGetProperty(context_, object_, lengthName.get(), nullptr), nullptr);
+      // A proxy may answer any length; only an array's own range is read.
+      count_ = length >= 1 && length <= 4294967295.0 ? static_cast<std::size_t>(length) : 0;
+    } else {
+      names_ = JSObjectCopyPropertyNames(context_, object_);
+      count_ = JSPropertyNameArrayGetCount(names_);
     }
-    return NSArray::make(std::move(items));
   }
-  NSDictionary::Storage entries;
-  JSPropertyNameArrayRef names = JSObjectCopyPropertyNames(context, object);
-  const std::size_t count = JSPropertyNameArrayGetCount(names);
-  for (std::size_t i = 0; i < count; ++i) {
-    JSStringRef name = JSPropertyNameArrayGetNameAtIndex(names, i);
-    Id item = objectFromJSValue(context, JSObjectGetProperty(context, object, name, nullptr));
-    if (item) entries[stringFromJSString(name)] = item;
+  ~ContainerFrame() {
+    if (names_ != nullptr) JSPropertyNameArrayRelease(names_);
+    JSValueUnprotect(context_, object_);
   }
-  JSPropertyNameArrayRelease(names);
-  return NSDictionary::make(std::move(entries));
+  ContainerFrame(const ContainerFrame&) = delete;
+  ContainerFrame& operator=(const ContainerFrame&) = delete;
+
+  JSObjectRef object() const { return object_; }
+  std::size_t count() const { return count_; }
+  bool finished() const { return next_ == count_; }
+
+  // Reads the next element or property; its converted value is given to add() later.
+  JSValueRef readNext() {
+    const std::size_t index = next_++;
+    if (isArray_)
+      return JSObjectGetPropertyAtIndex(context_, object_, static_cast<unsigned>(index), nullptr);
+    return JSObjectGetProperty(context_, object_, JSPropertyNameArrayGetNameAtIndex(names_, index),
+                               nullptr);
+  }
+  // The converted value of the element or property read last.
+  void add(Id item) {
+    if (isArray_) {
+      items_.push_back(item ? std::move(item) : NSNull::null());
+    } else if (item) {
+      entries_[stringFromJSString(JSPropertyNameArrayGetNameAtIndex(names_, next_ - 1))] =
+          std::move(item);
+    }
+  }
+  Id result() {
+    if (isArray_) return NSArray::make(std::move(items_));
+    return NSDictionary::make(std::move(entries_));
+  }
+
+ private:
+  JSContextRef context_;
+  JSObjectRef object_;
+  bool isArray_;
+  JSPropertyNameArrayRef names_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::vector<Id> items_;
+  NSDictionary::Storage entries_;
+};
+
+}  // namespace
+
+ConvertedObject objectFromJSValue(JSContextRef context, JSValueRef value) {
+  if (auto scalar = scalarFromJSValue(context, value)) return {std::move(*scalar), {}};
+  std::vector<std::unique_ptr<ContainerFrame>> stack;
+  // The objects on the stack: meeting one of them again is a cycle. An object met twice side by
+  // side is no cycle, and is converted twice.
+  std::unordered_set<JSObjectRef> open;
+  std::size_t values = 1;
+  auto enter = [&](JSValueRef container) -> std::string {
+    if (stack.size() == kMaximumConversionDepth) {
+      return "is nested deeper than " + std::to_string(kMaximumConversionDepth) + " levels";
+    }
+    JSObjectRef object = JSValueToObject(context, container, nullptr);
+    if (!open.insert(object).second) return "contains a cycle";
+    stack.push_back(
+        std::make_unique<ContainerFrame>(context, object, JSValueIsArray(context, container)));
+    values += stack.back()->count();
+    if (values > kMaximumConversionValues) {
+      return "holds more than " + std::to_string(kMaximumConversionValues) + " values";
+    }
+    return {};
+  };
+  if (std::string refusal = enter(value); !refusal.empty()) return {nullptr, std::move(refusal)};
+  for (;;) {
+    ContainerFrame& top = *stack.back();
+    if (top.finished()) {
+      Id done = top.result();
+      open.erase(top.object());
+      stack.pop_back();
+      if (stack.empty()) return {std::move(done), {}};
+      stack.back()->add(std::move(done));
+      continue;
+    }
+    JSValueRef item = top.readNext();
+    if (auto scalar = scalarFromJSValue(context, item)) {
+      top.add(std::move(*scalar));
+    } else if (std::string refusal = enter(item); !refusal.empty()) {
+      return {nullptr, std::move(refusal)};
+    }
+  }
 }
 
 JSValueRef jsValueFromObject(JSContextRef context, const Id& object) {

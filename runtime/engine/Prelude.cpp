@@ -63,20 +63,32 @@ constexpr std::string_view kBody = R"JS(
     },
   };
 
-  // Elements by tag: the view name, the parent tag and the props (handlers are function props).
+  // Elements by tag: the view name, the parent tag, the child tags (an index, so that a removal
+  // costs the removed subtree only) and the props (handlers are function props).
   const elements = new Map();
+  const makeElement = (viewName, props) => ({ viewName, parent: null, children: new Set(), props });
   const checkTag = (tag) => {
-    if (typeof tag !== 'number' || !Number.isInteger(tag)) throw new TypeError('a view tag must be an integer');
+    if (!Number.isSafeInteger(tag) || tag < 0) {
+      throw new TypeError('a view tag must be a whole number from 0 to 2^53 - 1');
+    }
     return tag;
   };
   const propsObject = (props) => (props !== null && typeof props === 'object') ? props : {};
+  // Whether the element is the other one or one of its ancestors. Parent links never form a cycle
+  // (setChildren refuses one), so the walk ends.
+  const isSelfOrAncestor = (tag, of) => {
+    for (let current = of; current !== null; current = elements.get(current).parent) {
+      if (current === tag) return true;
+    }
+    return false;
+  };
   global.UIManager = {
     createView(tag, viewName, rootTag, props) {
       checkTag(tag);
       if (elements.has(tag)) throw new Error('A view with tag ' + tag + ' already exists.');
       props = propsObject(props);
       native.createView(tag, String(viewName), rootTag, props);
-      elements.set(tag, { viewName: String(viewName), parent: null, props: Object.assign({}, props) });
+      elements.set(tag, makeElement(String(viewName), Object.assign({}, props)));
     },
     updateView(tag, viewName, props) {
       checkTag(tag);
@@ -91,26 +103,37 @@ constexpr std::string_view kBody = R"JS(
     },
     setChildren(parentTag, childTags) {
       checkTag(parentTag);
-      if (!elements.has(parentTag)) throw new Error('No view with tag ' + parentTag + '.');
+      const parent = elements.get(parentTag);
+      if (!parent) throw new Error('No view with tag ' + parentTag + '.');
       const tags = Array.from(childTags || [], checkTag);
       for (const tag of tags) {
-        if (!elements.has(tag)) throw new Error('No view with tag ' + tag + '.');
+        const child = elements.get(tag);
+        if (!child) throw new Error('No view with tag ' + tag + '.');
+        // Only an element with children can be an ancestor: building a deep tree stays linear.
+        if (tag === parentTag || (child.children.size > 0 && isSelfOrAncestor(tag, parentTag))) {
+          throw new Error('View ' + tag + ' cannot become a child of itself or of its own descendant ' +
+                          parentTag + '.');
+        }
       }
       native.setChildren(parentTag, tags);
-      for (const tag of tags) elements.get(tag).parent = parentTag;
+      for (const tag of tags) {
+        const child = elements.get(tag);
+        if (child.parent !== null) elements.get(child.parent).children.delete(tag);
+        child.parent = parentTag;
+        parent.children.add(tag);
+      }
     },
     removeView(tag) {
       checkTag(tag);
-      if (!elements.has(tag)) return;
-      const doomed = new Set([tag]);
-      let grew = true;
-      while (grew) {
-        grew = false;
-        for (const [other, element] of elements) {
-          if (!doomed.has(other) && doomed.has(element.parent)) { doomed.add(other); grew = true; }
-        }
+      const element = elements.get(tag);
+      if (!element) return;
+      if (element.parent !== null) elements.get(element.parent).children.delete(tag);
+      const doomed = [tag];
+      while (doomed.length > 0) {
+        const current = doomed.pop();
+        for (const child of elements.get(current).children) doomed.push(child);
+        elements.delete(current);
       }
-      for (const other of doomed) elements.delete(other);
       native.removeView(tag);
     },
     viewManagerNames() { return native.viewManagerNames(); },
@@ -135,7 +158,7 @@ constexpr std::string_view kBody = R"JS(
 
   return {
     registerRoot(rootTag) {
-      elements.set(rootTag, { viewName: 'RootView', parent: null, props: {} });
+      elements.set(rootTag, makeElement('RootView', {}));
     },
     runApplication(name, rootTag) {
       global.AppRegistry.runApplication(name, { rootTag: rootTag, initialProps: {} });

@@ -5,6 +5,7 @@
 // own types stay behind it.
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 struct OpaqueJSContext;
@@ -53,6 +54,18 @@ class Value {
   Kind kind_ = Kind::Undefined;
   OpaqueJSContext* context_ = nullptr;
   const OpaqueJSValue* value_ = nullptr;
+};
+
+// Thrown by a binding's host function to fail the JavaScript call: the caller gets a TypeError
+// with the message (a call whose arguments cannot be taken), or an Error.
+class JSError : public std::runtime_error {
+ public:
+  enum class Kind { Error, TypeError };
+  JSError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 }  // namespace jsi

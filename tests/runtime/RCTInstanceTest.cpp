@@ -138,6 +138,99 @@ TEST_F(RCTInstanceTest, WrongArgumentsOfAPromiseMethodRejectItsPromise) {
   EXPECT_TRUE(ModuleRecorder::shared().calls().empty());
 }
 
+// Values that cannot cross to native code, each with the end of its error message.
+struct UnconvertibleValue {
+  const char* value;
+  const char* refusal;
+};
+const UnconvertibleValue kUnconvertibleValues[] = {
+    {"(() => { const o = { a: 1 }; o.self = o; return o; })()", "contains a cycle"},
+    {"(() => { const a = [1]; a.push({ inner: [a] }); return a; })()", "contains a cycle"},
+    {"(() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { let o = {}; for (let i = 0; i < 200000; ++i) o = { o }; return o; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { let a = []; for (let i = 0; i < 512; ++i) a = [a]; return a; })()",
+     "is nested deeper than 512 levels"},
+    {"(() => { const a = []; a.length = 2 ** 32 - 1; return a; })()",
+     "holds more than 16777216 values"},
+};
+
+TEST_F(RCTInstanceTest, ACyclicOrTooDeepArgumentOfAVoidMethodIsATypeError) {
+  for (const UnconvertibleValue& c : kUnconvertibleValues) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("try { NativeModules.TestEchoModule.keep(") + c.value +
+                        "); console.log('no error') } catch (e) { console.log(e.name, e.message) }",
+                    std::string("TypeError TestEchoModule.keep(): argument 1 ") + c.refusal));
+  }
+  EXPECT_EQ(capture_.count("no error"), 0u);
+  EXPECT_TRUE(ModuleRecorder::shared().calls().empty());
+}
+
+TEST_F(RCTInstanceTest, ACyclicOrTooDeepArgumentOfAPromiseMethodRejectsItsPromise) {
+  for (const UnconvertibleValue& c : kUnconvertibleValues) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.hold(") + c.value +
+                        ").then(() => console.log('resolved'),"
+                        " e => console.log('rejected', e.name, e.code, e.message));",
+                    std::string("rejected TypeError INVALID_ARGUMENT TestEchoModule.hold(): "
+                                "argument 1 ") +
+                        c.refusal));
+  }
+  EXPECT_EQ(capture_.count("resolved"), 0u);
+}
+
+TEST_F(RCTInstanceTest, SharedAndDeepButFiniteArgumentsArriveWhole) {
+  struct Case {
+    const char* value;
+    const char* received;
+  } cases[] = {
+      {"(() => { const s = { x: 1 }; return [s, { s }, s]; })()",
+       R"([{"x":1},{"s":{"x":1}},{"x":1}])"},
+      {"[1, , undefined, null, () => 1, 'x']", R"([1,null,null,null,null,"x"])"},
+      {"{ a: undefined, b: () => 1, c: [true] }", R"({"c":[true]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_TRUE(run(std::string("NativeModules.TestEchoModule.hold(") + c.value +
+                        ").then(v => console.log('held', JSON.stringify(v)),"
+                        " e => console.log('rejected', e.message));",
+                    std::string("held ") + c.received));
+  }
+  EXPECT_TRUE(
+      run("let deep = [7]; for (let i = 1; i < 512; ++i) deep = [deep];"
+          "NativeModules.TestEchoModule.hold(deep).then(v => {"
+          "  let depth = 0; for (; Array.isArray(v); v = v[0]) ++depth;"
+          "  console.log('depth', depth, 'holds', v); });",
+          "depth 512 holds 7"));
+}
+
+TEST_F(RCTInstanceTest, ABindingTakesOnlyTheArgumentsItDeclares) {
+  struct Case {
+    const char* call;
+    const char* outcome;
+  } cases[] = {
+      {"poke((() => { const o = {}; o.self = o; return o; })())", "outcome: undefined"},
+      {"poke((() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })())",
+       "outcome: undefined"},
+      {"ping('p', (() => { const o = {}; o.self = o; return o; })())", "outcome: undefined"},
+      {"ping((() => { const o = {}; o.self = o; return o; })())",
+       "outcome: TypeError TestTurboModule.ping(): argument 1 contains a cycle"},
+      {"ping((() => { let a = []; for (let i = 0; i < 200000; ++i) a = [a]; return a; })())",
+       "outcome: TypeError TestTurboModule.ping(): argument 1 is nested deeper than 512 levels"},
+  };
+  const auto module = std::string("TurboModuleRegistry.getEnforcing('TestTurboModule').");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_TRUE(run("try { console.log('outcome:', String(" + module + c.call +
+                        ")) } catch (e) { console.log('outcome:', e.name, e.message) }",
+                    c.outcome));
+  }
+  ASSERT_TRUE(environment_.runUntil([] { return ModuleRecorder::shared().calls().size() >= 3; }));
+  EXPECT_THAT(ModuleRecorder::shared().texts(),
+              ElementsAre("poked with 0", "poked with 0", "ping p"));
+}
+
 TEST_F(RCTInstanceTest, JavaScriptFailuresAreLoggedAndTheRuntimeKeepsServing) {
   struct Case {
     const char* script;
@@ -312,11 +405,126 @@ TEST_F(RCTInstanceViewTest, EventsOfARemovedViewAreDropped) {
   EXPECT_EQ(capture_.count("poke"), 0u);
 }
 
+TEST_F(RCTInstanceViewTest, ADeepChainIsRemovedWhole) {
+  // Deep enough that one stack frame per level would overflow the main thread's stack. The chain
+  // is made from its bottom up, so its tags fall from the top to the bottom: a removal that looks
+  // for children by scanning the elements in the order they were made would need one scan per
+  // level.
+#if defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer the hundreds of thousands of calls and main-queue tasks that build the
+  // chain take longer than a test may; the threads involved are those of the other view tests.
+  GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
+  constexpr long kDepth = 100000;
+  constexpr long kBottom = 100;
+  constexpr long kTop = kBottom + kDepth - 1;
+  // 200,000 calls and as many main-queue tasks take a while in the sanitizer builds.
+  constexpr auto kLimit = std::chrono::minutes(4);
+  instance_->evaluateScript("for (let t = " + std::to_string(kBottom) +
+                                "; t <= " + std::to_string(kTop) +
+                                "; ++t) {"
+                                "  UIManager.createView(t, 'TestPanel', 1, {});"
+                                "  if (t > " +
+                                std::to_string(kBottom) +
+                                ") UIManager.setChildren(t, [t - 1]);"
+                                "}"
+                                "UIManager.setChildren(4, [" +
+                                std::to_string(kTop) + "]); console.log('chained');",
+                            "/bundle/chain.js");
+  ASSERT_TRUE(environment_.runUntil([&] { return capture_.count("chained") > 0; }, kLimit));
+  ASSERT_TRUE(environment_.runUntil(
+      [&] {
+        auto top = instance_->viewForTag(kTop);
+        return top && top->superview();
+      },
+      kLimit));
+  std::weak_ptr<UIView> bottom = instance_->viewForTag(kBottom);
+  ASSERT_FALSE(bottom.expired());
+
+  instance_->evaluateScript("UIManager.removeView(" + std::to_string(kTop) + ");",
+                            "/bundle/chain.js");
+  ASSERT_TRUE(
+      environment_.runUntil([&] { return instance_->viewForTag(kBottom) == nullptr; }, kLimit));
+  EXPECT_EQ(instance_->viewForTag(kTop), nullptr);
+  EXPECT_TRUE(bottom.expired());
+  EXPECT_THAT(instance_->viewForTag(4)->subviews(), ::testing::IsEmpty());
+  EXPECT_NE(instance_->viewForTag(3), nullptr);
+}
+
+TEST_F(RCTInstanceViewTest, AViewMovedAwayOutlivesItsFormerParent) {
+  ASSERT_TRUE(
+      run("UIManager.createView(5, 'TestPanel', 1, { onPoke: log('moved') });"
+          "UIManager.setChildren(1, [5]);"
+          "UIManager.setChildren(5, [3]);"
+          "UIManager.removeView(2);"
+          "console.log('rearranged');",
+          "rearranged"));
+  ASSERT_TRUE(environment_.runUntil([&] { return instance_->viewForTag(2) == nullptr; }));
+  ASSERT_NE(panel(3), nullptr);
+  EXPECT_EQ(panel(3)->superview(), instance_->viewForTag(5));
+  EXPECT_THAT(root_->subviews(), ElementsAre(instance_->viewForTag(5)));
+  panel(3)->onPoke(nullptr);
+  EXPECT_TRUE(waitForLog("poke moved 5 null"));
+  EXPECT_EQ(capture_.count("poke inner 3 null"), 1u);
+  EXPECT_EQ(capture_.count("poke outer"), 0u);
+}
+
+TEST_F(RCTInstanceViewTest, AViewCannotBecomeAChildOfItselfOrOfItsDescendants) {
+  // Root 1 holds 2; 2 holds 3 and 4.
+  const char* calls[] = {"setChildren(2, [2])", "setChildren(3, [2])", "setChildren(4, [1])",
+                         "setChildren(3, [4, 2])"};
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(run(std::string("try { UIManager.") + call +
+                        "; console.log('outcome: accepted') } catch (e) {"
+                        " console.log('outcome:', e.name, e.message) }",
+                    "outcome:"));
+    EXPECT_EQ(capture_.count("cannot become a child of itself or of its own descendant"), 1u);
+    capture_.clear();
+  }
+  environment_.runUntilIdle();
+  EXPECT_THAT(root_->subviews(), ElementsAre(instance_->viewForTag(2)));
+  EXPECT_THAT(instance_->viewForTag(2)->subviews(),
+              ElementsAre(instance_->viewForTag(3), instance_->viewForTag(4)));
+  // Events still bubble up and end at the root.
+  panel(3)->onPoke(nullptr);
+  EXPECT_TRUE(waitForLog("poke outer 2 null"));
+}
+
 TEST_F(RCTInstanceViewTest, UnknownViewNamesThrow) {
   EXPECT_TRUE(
       run("try { UIManager.createView(9, 'Nope', 1, {}) } catch (e) { console.log('threw', "
           "e.message) }",
           "threw \"Nope\" is not a native view of this application"));
+}
+
+TEST_F(RCTInstanceViewTest, TagsOtherThanWholeNumbersFromZeroTo2To53AreATypeError) {
+  const char* tags[] = {"2 ** 64", "2 ** 63",  "2 ** 53",   "-1",  "-(2 ** 64)",
+                        "NaN",     "Infinity", "-Infinity", "1.5", "'5'"};
+  const char* calls[] = {
+      "UIManager.createView(TAG, 'TestPanel', 1, {})",
+      "UIManager.updateView(TAG, 'TestPanel', {})",
+      "UIManager.setChildren(TAG, [])",
+      "UIManager.setChildren(2, [TAG])",
+      "UIManager.removeView(TAG)",
+  };
+  for (const char* tag : tags) {
+    for (const std::string call : calls) {
+      const std::string script = std::string(call).replace(call.find("TAG"), 3, tag);
+      SCOPED_TRACE(script);
+      ASSERT_TRUE(run("try { " + script + "; console.log('outcome: accepted') } catch (e) { " +
+                          "console.log('outcome:', e.name, e.message) }",
+                      "outcome:"));
+      EXPECT_EQ(
+          capture_.count("outcome: TypeError a view tag must be a whole number from 0 to 2^53 - 1"),
+          1u);
+      capture_.clear();
+    }
+  }
+  environment_.runUntilIdle();
+  EXPECT_EQ(ModuleRecorder::shared().texts().size(), 3u);
+  EXPECT_THAT(instance_->viewForTag(2)->subviews(),
+              ElementsAre(instance_->viewForTag(3), instance_->viewForTag(4)));
 }
 
 TEST(RCTInstanceStartTest, WithoutABundleURLNothingRunsAndTheErrorLogSaysSo) {

@@ -23,8 +23,8 @@ TEST(RCTModuleDataTest, AnEmptyModuleNameGivesTheClassName) {
   EXPECT_EQ(echo.name(), "TestEchoModule");
   EXPECT_FALSE(echo.requiresMainQueueSetup());
   EXPECT_FALSE(echo.isViewManager());
-  EXPECT_THAT(jsNames(echo),
-              UnorderedElementsAre("answer", "fail", "twice", "record", "later", "shout"));
+  EXPECT_THAT(jsNames(echo), UnorderedElementsAre("answer", "fail", "twice", "record", "later",
+                                                  "shout", "keep", "hold"));
 }
 
 TEST(RCTModuleDataTest, AViewManagerServesItsNameLessManagerWithItsEvents) {

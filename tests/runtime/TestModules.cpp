@@ -67,6 +67,11 @@ constexpr RCTMethodInfo kRecord{"", "record:(NSString *)text", false};
 constexpr RCTMethodInfo kLater{
     "", "later:(RCTPromiseResolveBlock)resolve reject:(RCTPromiseRejectBlock)reject", false};
 constexpr RCTMethodInfo kRenamed{"shout", "say:(NSString *)text", false};
+constexpr RCTMethodInfo kKeep{"", "keep:(id)value", false};
+constexpr RCTMethodInfo kHold{
+    "",
+    "hold:(id)value resolve:(RCTPromiseResolveBlock)resolve reject:(RCTPromiseRejectBlock)reject",
+    false};
 
 Id answerFor(const std::string& kind) {
   if (kind == "yes") return NSNumber::numberWithBool(true);
@@ -95,6 +100,12 @@ class TestTurboModule : public NSObject, public RCTTurboModule {
                              return static_cast<ObjCTurboModule&>(tm).invokeObjCMethod(
                                  rt, react::VoidKind, "ping", "ping:", args, count);
                            }};
+        methodMap_["poke"] =
+            MethodMetadata{0, [](jsi::Runtime& rt, react::TurboModule& tm, const jsi::Value* args,
+                                 std::size_t count) {
+                             return static_cast<ObjCTurboModule&>(tm).invokeObjCMethod(
+                                 rt, react::VoidKind, "poke", "poke", args, count);
+                           }};
       }
     };
     return std::make_shared<Binding>(params);
@@ -120,6 +131,18 @@ TALVORIN_AT_LOAD(TALVORIN_LOAD_INITIALISER(50), registerAll) {
           .classMethod("__rct_export__4", [] { return RCTExportedMethodRecord(kRecord); })
           .classMethod("__rct_export__5", [] { return RCTExportedMethodRecord(kLater); })
           .classMethod("__rct_export__6", [] { return RCTExportedMethodRecord(kRenamed); })
+          .classMethod("__rct_export__7", [] { return RCTExportedMethodRecord(kKeep); })
+          .classMethod("__rct_export__8", [] { return RCTExportedMethodRecord(kHold); })
+          .methodWithArguments("keep:",
+                               [](TestEchoModule&, std::span<const Id>) -> Id {
+                                 ModuleRecorder::shared().record("kept");
+                                 return nullptr;
+                               })
+          .methodWithArguments("hold:resolve:reject:",
+                               [](TestEchoModule&, std::span<const Id> a) -> Id {
+                                 RCTResolveArgument(a, 1)(a[0]);
+                                 return nullptr;
+                               })
           .methodWithArguments("answer:resolve:reject:",
                                [](TestEchoModule&, std::span<const Id> a) -> Id {
                                  RCTResolveArgument(a, 1)(answerFor(textArgument(a, 0)));
@@ -171,6 +194,12 @@ TALVORIN_AT_LOAD(TALVORIN_LOAD_INITIALISER(50), registerAll) {
           .methodWithArguments("ping:",
                                [](TestTurboModule&, std::span<const Id> a) -> Id {
                                  ModuleRecorder::shared().record("ping " + textArgument(a, 0));
+                                 return nullptr;
+                               })
+          .methodWithArguments("poke",
+                               [](TestTurboModule&, std::span<const Id> a) -> Id {
+                                 ModuleRecorder::shared().record("poked with " +
+                                                                 std::to_string(a.size()));
                                  return nullptr;
                                })
           .registerClass());

@@ -73,6 +73,24 @@ TEST_F(UIDropControlCommandTest, DropsAllTheFilesAsOneDragOnTheFirstOrTheTaggedV
   EXPECT_THAT(first->drops, ElementsAre(2u));
 }
 
+TEST_F(UIDropControlCommandTest, FindsATaggedViewAtTheBottomOfADeepTree) {
+  // Deep enough that one stack frame per level would overflow the main thread's stack.
+  constexpr int kDepth = 200000;
+  auto deepest = CountingDropView::make(77);
+  std::shared_ptr<UIView> bottom = first;
+  for (int i = 0; i < kDepth; ++i) {
+    auto next = std::make_shared<UIView>();
+    bottom->addSubview(next);
+    bottom = next;
+  }
+  bottom->addSubview(deepest);
+  const std::string request = R"({"paths": [")" + image("a.png") + R"("], "tag": )";
+  EXPECT_EQ(drop(request + "77}"), "ok");
+  EXPECT_EQ(drop(request + "78}"), "error no view with that tag takes drops");
+  EXPECT_THAT(deepest->drops, ElementsAre(1u));
+  EXPECT_THAT(first->drops, IsEmpty());
+}
+
 TEST_F(UIDropControlCommandTest, RefusesRequestsItCannotCarryOut) {
   const auto a = image("a.png");
   struct Case {
