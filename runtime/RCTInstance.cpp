@@ -403,9 +403,9 @@ JSObjectRef RCTInstance::makeNativeHooks() {
       *exception = makeError(ctx, "\"" + viewName + "\" is not a native view of this application");
       return JSValueMakeUndefined(ctx);
     }
-    ViewUpdate update{
-        *tag, self.eventsIn(ctx, viewName, argument(3), /*created=*/true),
-        RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(3))).value_or(RCTViewStyle{})};
+    ViewUpdate update{*tag, self.eventsIn(ctx, viewName, argument(3), /*created=*/true),
+                      RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(3)).object)
+                          .value_or(RCTViewStyle{})};
     dispatch_async(dispatch_get_main_queue(), [weak = self.weak_from_this(), viewName, update] {
       if (auto instance = weak.lock()) instance->createViewOnMain(viewName, update);
     });
@@ -417,7 +417,7 @@ JSObjectRef RCTInstance::makeNativeHooks() {
     ViewUpdate update{*tag,
                       self.eventsIn(ctx, stringFromJSValue(ctx, argument(1)), argument(2),
                                     /*created=*/false),
-                      RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(2)))};
+                      RCTViewStyle::fromProps(objectFromJSValue(ctx, argument(2)).object)};
     if (update.events.empty() && !update.style) return JSValueMakeUndefined(ctx);
     dispatch_async(dispatch_get_main_queue(), [weak = self.weak_from_this(), update] {
       if (auto instance = weak.lock()) instance->updateViewOnMain(update);

@@ -216,9 +216,11 @@ TEST_F(SceneRendererTest, LabelsDrawTheirTextAndImageViewsTheirImageScaledToThei
 TEST_F(SceneRendererTest, AnUnreadableImageOrAnAbsurdSizeDrawsNothingAndDoesNotFail) {
   auto window = makeWindow(0, kBlack);
   auto imageView = std::make_shared<UIImageView>(CGRectMake(0, 0, 20, 30));
-  imageView->setImage(std::make_shared<UIImage>(CGSize{4, 4}, "/nonexistent/image.png"));
+  imageView->setImage(
+      std::make_shared<UIImage>(CGSize{4, 4}, 1, UIImageOrientation::up, "/nonexistent/image.png"));
   auto huge = std::make_shared<UIImageView>(CGRectMake(0, 0, 1e9, 1e9));
-  huge->setImage(std::make_shared<UIImage>(CGSize{4, 4}, "/nonexistent/image.png"));
+  huge->setImage(
+      std::make_shared<UIImage>(CGSize{4, 4}, 1, UIImageOrientation::up, "/nonexistent/image.png"));
   window->addSubview(imageView);
   window->addSubview(huge);
   EXPECT_EQ(pixelAt(5, 5), kBlack);
