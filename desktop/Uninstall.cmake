@@ -16,7 +16,7 @@ foreach(file IN LISTS TALVORIN_INSTALLED_FILES)
   endif()
 endforeach()
 
-# The default handler first: the helper that restores it is one of the installed files.
+# The default handler first: the program that restores it is one of the installed files.
 if(NOT TALVORIN_MIMEAPPS_LIST STREQUAL "" AND EXISTS "${TALVORIN_MIMEAPPS_LIST}")
   execute_process(
     COMMAND "${talvorin_here}/talvorin-mime-default" restore "${TALVORIN_MIMEAPPS_LIST}"
