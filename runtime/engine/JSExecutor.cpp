@@ -66,9 +66,15 @@ void JSExecutor::createContext() {
   context_ = JSGlobalContextCreate(nullptr);
   JSGlobalContextSetName(context_, JSStringHolder("Talvorin").get());
   installRejectionTracker();
+#if !defined(__SANITIZE_THREAD__)
   // The executor outlives its context, which invalidate() and the destructor release first.
   JSContextGroupSetExecutionTimeLimit(JSContextGetGroup(context_), kTerminationCheckInterval,
                                       &JSExecutor::shouldTerminateScript, this);
+#else
+  // ThreadSanitizer holds back the signal with which the watchdog interrupts the script's thread,
+  // so there a watchdog cannot end a script and only stalls every script that runs past the limit.
+  (void)kTerminationCheckInterval;
+#endif
 }
 
 bool JSExecutor::shouldTerminateScript(JSContextRef, void* executor) {
