@@ -10,6 +10,8 @@ app="$1"
 ctl="$2"
 check="$(dirname "$0")/durable_write_order.awk"
 calls=openat,write,close,fsync,fdatasync,rename,renameat,renameat2
+# The leak checker of a sanitizer build cannot run under ptrace; the runs under strace go without.
+traced_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work="$(mktemp -d)"
 app_pid=""
@@ -35,7 +37,8 @@ show_trace() {
   grep -E '"'"$work"'/state|fsync|fdatasync|rename' "$1" | grep -vF /proc/ | head -60 >&2 || true
 }
 
-# Exactly one file named $2 under the state directory, holding $3, and nothing else beside it.
+# Exactly one file named $1 under the state directory, holding $2, and nothing left beside it;
+# sets target to its path.
 expect_state_file() {
   local files=("$work"/state/*/"$1")
   [[ ${#files[@]} == 1 && -f "${files[0]}" ]] || fail "no single $1 file: ${files[*]}"
@@ -47,16 +50,16 @@ expect_state_file() {
 
 # The record-permission answer, written by talvorinctl. An answer already on record is replaced.
 "$ctl" mic deny >/dev/null 2>"$work/err" || fail "talvorinctl mic deny failed"
-strace -f -qq -o "$work/mic.trace" -e trace="$calls" "$ctl" mic allow >/dev/null 2>"$work/err" ||
-  fail "talvorinctl mic allow failed"
+ASAN_OPTIONS="$traced_asan_options" strace -f -qq -o "$work/mic.trace" -e trace="$calls" \
+  "$ctl" mic allow >/dev/null 2>"$work/err" || fail "talvorinctl mic allow failed"
 expect_state_file record-permission grnt
 awk -v target="$target" -f "$check" "$work/mic.trace" || { show_trace "$work/mic.trace"; fail "mic allow"; }
 
 # The badge, reset to 0 by the application as it starts; a number already on record is replaced.
 directory="$(dirname "$target")"
 echo 7 >"$directory/badge"
-TALVORIN_HEADLESS=1 strace -f -qq -o "$work/app.trace" -e trace="$calls" "$app" \
-  >/dev/null 2>"$work/err" &
+TALVORIN_HEADLESS=1 ASAN_OPTIONS="$traced_asan_options" \
+  strace -f -qq -o "$work/app.trace" -e trace="$calls" "$app" >/dev/null 2>"$work/err" &
 strace_pid=$!
 for _ in $(seq 1 600); do
   grep -qF "Talvorin is running" "$work/err" && break
