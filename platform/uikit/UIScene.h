@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/uikit/UIResponder.h"
 
 enum class UISceneActivationState : int {
@@ -9,6 +11,16 @@ enum class UISceneActivationState : int {
   background = 2,
 };
 
+// Posted to the default notification centre, with the scene as object, as its activation state
+// changes. The "Will" ones are posted before the scene takes its new state, the "Did" ones after.
+inline constexpr std::string_view UISceneWillEnterForegroundNotification =
+    "UISceneWillEnterForegroundNotification";
+inline constexpr std::string_view UISceneDidActivateNotification = "UISceneDidActivateNotification";
+inline constexpr std::string_view UISceneWillDeactivateNotification =
+    "UISceneWillDeactivateNotification";
+inline constexpr std::string_view UISceneDidEnterBackgroundNotification =
+    "UISceneDidEnterBackgroundNotification";
+
 // One instance of the application's user interface that the system has connected. Main thread
 // only.
 class UIScene : public UIResponder {
@@ -17,7 +29,9 @@ class UIScene : public UIResponder {
       : activationState_(state) {}
 
   UISceneActivationState activationState() const { return activationState_; }
-  void setActivationState(UISceneActivationState state) { activationState_ = state; }
+  // Takes the state and posts the notifications of the change; setting the same state posts
+  // nothing.
+  void setActivationState(UISceneActivationState state);
 
  private:
   UISceneActivationState activationState_;

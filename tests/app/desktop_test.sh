@@ -2,9 +2,10 @@
 # Whole-process test on a real X server: starts its own Xvfb (on a free display), runs the built
 # application with a fixture JavaScript application that hides and shows the splash when told (by
 # an opened URL), and checks what the X server shows, from captures of the X screen itself: the
-# window "Talvorin" appears with the launch screen, the main content after the splash has faded,
-# a capture in the middle of the fade between the two; the window cannot be made smaller than
-# 1024x768; closing it as a window manager does ends the process with status 0.
+# window "Talvorin" appears with the launch screen, its scene follows input focus, the main
+# content after the splash has faded, a capture in the middle of the fade between the two; the
+# window cannot be made smaller than 1024x768; closing it as a window manager does ends the
+# process with status 0.
 # Arguments: the application executable, talvorinctl, close_x11_window, the fixture bundle.
 # With TALVORIN_TEST_CAPTURES naming a directory, the captures it judged are kept there as PNG.
 set -euo pipefail
@@ -125,6 +126,19 @@ same_colour "$at_icon" "$icon_colour" || fail "at launch the icon's place shows 
 "$ctl" screenshot "$work/own.png" >/dev/null || fail "talvorinctl screenshot failed"
 own="$(convert "$work/own.png" -format "%[fx:int(255*p{100,100}.r+0.5)],%[fx:int(255*p{100,100}.g+0.5)],%[fx:int(255*p{100,100}.b+0.5)]" info:)"
 same_colour "$own" "$splash_background" || fail "the application's screenshot shows $own, not the launch screen"
+
+# Input focus sets the scene's activation state. No window manager runs, so focus is given
+# directly: to the window, to the root window with the pointer off the window (with the pointer
+# over it, GTK still counts the window as focused), and back.
+scene_is() { "$ctl" windows 2>/dev/null | head -n1 | grep -q " scene $1\$"; }
+xdotool windowfocus "$window"
+wait_until "the scene to be active once its window has focus" scene_is foregroundActive
+root_window="$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+xdotool mousemove 1590 990
+xdotool windowfocus "$root_window"
+wait_until "the scene to be inactive once its window lost focus" scene_is foregroundInactive
+xdotool windowfocus "$window"
+wait_until "the scene to be active once its window has focus again" scene_is foregroundActive
 
 # Captures are taken as fast as the X server answers from the moment the splash is told to go, and
 # one of them lands in the fade. On a machine too slow even for the slowed fade, the splash is
