@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/display/Display.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/StateFile.h"
-#include "platform/display/Display.h"
 #include "platform/foundation/XDGDirectories.h"
 #include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIWindowScene.h"

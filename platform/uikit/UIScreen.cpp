@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/foundation/NoDestructor.h"
 #include "platform/display/Display.h"
+#include "platform/foundation/NoDestructor.h"
 
 namespace {
 
