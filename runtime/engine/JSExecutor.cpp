@@ -7,7 +7,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "runtime/RCTLog.h"
-#include "runtime/engine/ClockFrameSource.h"
+#include "runtime/engine/DisplayFrameSource.h"
 #include "runtime/engine/JSStringHolder.h"
 #include "runtime/engine/JSValueConversion.h"
 #include "runtime/engine/TimerArguments.h"
@@ -48,7 +48,7 @@ std::shared_ptr<JSExecutor> JSExecutor::create() {
 JSExecutor::JSExecutor()
     : timeOrigin_(dispatch::clock().now()),
       queue_(std::make_unique<dispatch::SerialQueue>("com.facebook.react.JavaScript")),
-      frameSource_(std::make_shared<ClockFrameSource>()) {}
+      frameSource_(std::make_shared<DisplayFrameSource>()) {}
 
 JSExecutor::~JSExecutor() {
   if (isInvalidated()) return;  // the context and the thread are gone already

@@ -81,7 +81,7 @@ class JSExecutor final : public jsi::Runtime,
   // Milliseconds on the dispatch clock since the executor was made (performance.now()).
   double millisecondsSinceStart(dispatch::TimePoint time) const;
 
-  // Any thread. The source that paces requestFrame: a ClockFrameSource until another is set.
+  // Any thread. The source that paces requestFrame: a DisplayFrameSource until another is set.
   void setFrameSource(std::shared_ptr<FrameSource> source);
 
  private:
