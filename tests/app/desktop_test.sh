@@ -15,64 +15,15 @@ ctl="$2"
 close_window="$3"
 fixture_bundle="$4"
 
-work="$(mktemp -d)"
-app_pid=""
-xvfb_pid=""
-cleanup() {
-  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- application stderr" >&2; cat "$work/err" >&2 || true
-  exit 1
-}
-
-# The X server picks a free display and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb named no display" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY TALVORIN_HEADLESS TALVORIN_SCREEN_SIZE
-export GDK_BACKEND=x11 NO_AT_BRIDGE=1
-
-# The application's bundle with the fixture in place of its JavaScript application.
-mkdir -p "$work/Talvorin.app"
-cp "$app" "$work/Talvorin.app/Talvorin"
-cp -r "$(dirname "$app")/Resources" "$work/Talvorin.app/Resources"
-cp "$fixture_bundle" "$work/Talvorin.app/Resources/main.jsbundle"
-
-mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export TMPDIR="$work/tmp"
+source "$(dirname "$0")/test_env.sh"
+# On its own X server: the application's bundle, the fixture as its JavaScript application.
+make_desktop_work_dir "$app" "$fixture_bundle"
 
 # Animations at a tenth of their speed (the fade takes 3 s), so that captures land in the fade
 # however slowly a loaded machine takes them.
 TALVORIN_SLOW_ANIMATIONS=10 "$work/Talvorin.app/Talvorin" >"$work/out" 2>"$work/err" &
 app_pid=$!
 
-# Polls a command until it succeeds, up to 60 s of real time (a loaded machine is slow, never wrong).
-wait_until() {
-  local what="$1"
-  shift
-  for _ in $(seq 1 600); do
-    "$@" && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-
-window=""
-find_window() { window="$(xdotool search --name '^Talvorin$' 2>/dev/null | head -n1)"; [[ -n "$window" ]]; }
 wait_until 'the window "Talvorin"' find_window
 
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }

@@ -13,23 +13,11 @@ calls=openat,write,close,fsync,fdatasync,rename,renameat,renameat2
 # The leak checker of a sanitizer build cannot run under ptrace; the runs under strace go without.
 traced_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-work="$(mktemp -d)"
-app_pid=""
-cleanup() {
-  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/test_env.sh"
+make_work_dir
+use_private_dirs "$work"
 
-mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export TMPDIR="$work/tmp"
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- stderr" >&2; cat "$work/err" >&2 || true
-  exit 1
-}
+failure_logs=(stderr "$work/err")
 
 # The calls of the log $1 that name the state directory or act on a descriptor, for a failure.
 show_trace() {

@@ -9,17 +9,9 @@ app="$1"
 ctl="$2"
 image="$3"
 
-work="$(mktemp -d)"
-app_pid=""
-cleanup() {
-  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/runtime" "$work/state" "$work/data" "$work/tmp"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export TMPDIR="$work/tmp"
+source "$(dirname "$0")/test_env.sh"
+make_work_dir
+use_private_dirs "$work"
 
 # The desktop the application sees has one link handler, for its own scheme and https, which
 # notes every URL it is handed: the application must never open a link by itself.
@@ -34,23 +26,7 @@ printf '[Default Applications]\nx-scheme-handler/talvorin=link-notes.desktop\nx-
   >"$work/config/mimeapps.list"
 export XDG_DATA_DIRS="$work/system" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/system"
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- stdout" >&2; cat "$work/out" >&2 || true
-  echo "--- stderr" >&2; cat "$work/err" >&2 || true
-  exit 1
-}
-
-# Waits (up to 30 s of real time: the process runs on its own clock) for a fixed text in a file.
-wait_for() {
-  local file="$1" text="$2"
-  for _ in $(seq 1 300); do
-    grep -qF -- "$text" "$file" && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while waiting for: $text"
-    sleep 0.1
-  done
-  fail "never printed: $text"
-}
+failure_logs=(stdout "$work/out" stderr "$work/err")
 
 "$app" "talvorin://launched" >"$work/out" 2>"$work/err" &
 app_pid=$!
@@ -97,11 +73,7 @@ for _ in $(seq 1 300); do
 done
 grep -qF '"droppedImages":2' "$work/widget" || fail "the widget payload does not count the drops: $(cat "$work/widget")"
 
-kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ "$status" == 0 ]] || fail "the application ended with status $status after SIGTERM"
+stop_app
 [[ "$(grep -c "AppDelegate openURL fired" "$work/out")" == 3 ]] || fail "unexpected URL lines"
 [[ ! -e "$work/links-opened" ]] || fail "the application opened links by itself: $(cat "$work/links-opened")"
 echo "PASS"

@@ -6,6 +6,7 @@
 # meet in the moment between the first one's bind() and listen().
 # Arguments: the application, start_together, slow_listen.so, rounds, starts per round.
 set -euo pipefail
+source "$(dirname "$0")/test_env.sh"
 
 app="$1"
 start_together="$2"
@@ -21,17 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 failures=0
 for round in $(seq 1 "$rounds"); do
   dir="$work/$round"
-  mkdir -p -m 700 "$dir/runtime" "$dir/state" "$dir/data" "$dir/tmp"
-  export XDG_RUNTIME_DIR="$dir/runtime" XDG_STATE_HOME="$dir/state" XDG_DATA_HOME="$dir/data"
-  export TMPDIR="$dir/tmp"
+  mkdir "$dir"
+  use_private_dirs "$dir"
   stale=()
   if ((round % 2 == 0)); then stale=("$dir/runtime/com.talvorin.Talvorin.control"); fi
   LD_PRELOAD="$slow_listen${LD_PRELOAD:+:$LD_PRELOAD}" \

@@ -13,10 +13,10 @@ ctl="$2"
 image="$3"
 runs="${4:-10}"
 
-work="$(mktemp -d)"
-app_pid=""
+source "$(dirname "$0")/test_env.sh"
+make_work_dir
 cleanup() {
-  if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  end_app_and_xvfb
   jobs -p | xargs -r kill -KILL 2>/dev/null || true
   rm -rf "$work"
 }
@@ -38,27 +38,16 @@ fail() {
   exit 1
 }
 
-# Waits (up to 60 s of real time: sanitized builds start slowly) for a fixed text in a file.
-wait_for() {
-  local file="$1" text="$2"
-  for _ in $(seq 1 600); do
-    grep -qF -- "$text" "$file" && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while waiting for: $text"
-    sleep 0.1
-  done
-  fail "never printed: $text"
-}
-
 signals=(TERM INT HUP)
 for run in $(seq 1 "$runs"); do
   run_dir="$work/run-$run"
-  mkdir -m 700 "$run_dir" "$run_dir/runtime" "$run_dir/state" "$run_dir/data" "$run_dir/tmp"
-  export XDG_RUNTIME_DIR="$run_dir/runtime" XDG_STATE_HOME="$run_dir/state"
-  export XDG_DATA_HOME="$run_dir/data" TMPDIR="$run_dir/tmp"
+  mkdir -m 700 "$run_dir"
+  use_private_dirs "$run_dir"
 
   "$app" >"$run_dir/out" 2>"$run_dir/err" &
   app_pid=$!
-  wait_for "$run_dir/err" "Talvorin is running"
+  # Up to 60 s: sanitized builds start slowly.
+  wait_for "$run_dir/err" "Talvorin is running" 600
 
   # The load: opens and 4-file drops at once, each drop followed by four widget writes.
   for i in $(seq 1 15); do "$ctl" open "talvorin://item/$i" >/dev/null 2>&1 & done
