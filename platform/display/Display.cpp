@@ -2,24 +2,10 @@
 
 #include <atomic>
 
+#include "platform/display/NoDisplay.h"
+
 namespace display {
 namespace {
-
-// Shows nothing: the layers above run as they would on a machine without a screen.
-class NoDisplay final : public Display {
- public:
-  bool isShownToAPerson() const override { return false; }
-  std::optional<CGSize> mainScreenSize() const override { return std::nullopt; }
-  void sceneDidConnect(const std::shared_ptr<UIWindowScene>&) override {}
-  void sceneDidDisconnect(const UIWindowScene&) override {}
-  void sceneSizeRestrictionsDidChange(const UIWindowScene&) override {}
-  void setNeedsDisplay() override {}
-  void animateUntil(dispatch::TimePoint) override {}
-  unsigned addFrameTickObserver(FrameTick) override { return 0; }
-  void removeFrameTickObserver(unsigned) override {}
-  void addControlCommands(ControlCommandTable&) override {}
-  void runMainLoop(dispatch::MainQueue& queue) override { queue.run(); }
-};
 
 NoDisplay gNoDisplay;
 // Read from any thread (the main screen's size); written at start-up only.
